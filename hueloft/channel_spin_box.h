@@ -1,0 +1,26 @@
+// A spin box whose text is free: it holds "abc" or "999" as typed, and its arrows
+// step the number it reads (0 to 255).
+#pragma once
+
+#include <QAbstractSpinBox>
+
+class ChannelSpinBox : public QAbstractSpinBox {
+    Q_OBJECT
+
+public:
+    explicit ChannelSpinBox(QWidget *parent = nullptr);
+
+    QString text_value() const;
+    void set_text_value(const QString &text);
+    void stepBy(int steps) override;
+    QSize sizeHint() const override;  // 5 characters wide
+
+signals:
+    void stepped();    // an arrow step changed the value
+    void submitted();  // Return
+
+protected:
+    StepEnabled stepEnabled() const override;
+    QValidator::State validate(QString &input, int &pos) const override;
+    void keyPressEvent(QKeyEvent *event) override;
+};

@@ -1,0 +1,181 @@
+// The workbench: all state of the program and every operation on it.
+// Operations live in one file per concern: hueloft_build.cpp (construction and the
+// widget tree), hueloft_color.cpp (current color, contrast, harmonies),
+// hueloft_pickers.cpp (color field and hue strip), hueloft_palette.cpp (palette and
+// history), hueloft_clipboard.cpp (clipboard and shortcuts), hueloft_storage.cpp
+// (workspace file) and hueloft_export.cpp (palette files and export).
+#pragma once
+
+#include "colors/colors.h"
+#include "hueloft/ports.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMouseEvent;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+class QStyle;
+class QWidget;
+class ChannelSpinBox;
+class ColorField;
+class HueStrip;
+class RainbowCanvas;
+
+using colors::Palette;
+using colors::Rgb;
+
+// One undo or redo snapshot of the palette state.
+struct HistoryEntry {
+    QString name;                       // the name text exactly as it stood
+    Palette palette;                    // an independent copy
+    std::optional<int> selected_index;  // set or unset
+};
+
+inline const QString START_STATUS = QStringLiteral("Choose a color. Build a world.");
+inline const QString DEFAULT_NAME = QStringLiteral("My first palette");
+inline constexpr int MAX_SWATCHES = 128;
+inline constexpr int MAX_HISTORY = 50;
+inline constexpr int DRAW_DELAY_MS = 35;
+inline constexpr int SAVE_DELAY_MS = 500;
+
+class Hueloft : public QObject {
+    Q_OBJECT
+
+public:
+    // root: the program's one window; state_option: the --state value, if given.
+    Hueloft(QWidget *root, const std::optional<QString> &state_option);
+    ~Hueloft() override;
+
+    // ---- construction (hueloft_build.cpp) ----
+    void _theme();
+    void _build();
+
+    // ---- current color (hueloft_color.cpp) ----
+    void from_hsv(bool redraw = false);
+    void set_rgb(const Rgb &color, bool save = true);
+    void update_values();
+    void apply_value(const QString &form);
+    void apply_channels();
+    void set_background(const Rgb &color);
+    void update_contrast();
+    void render_harmony();
+
+    // ---- color field and hue strip (hueloft_pickers.cpp) ----
+    void draw_rainbow(RainbowCanvas *canvas, int width, int height);
+    void schedule_draw();
+    void draw_sv();
+    void draw_marker();
+    void draw_hue_marker();
+    void pick_sv(QPointF pointer);
+    void pick_hue(QPointF pointer);
+    void change_hue(std::optional<double> ignored = std::nullopt);
+    void nudge_hue(double amount);
+    void nudge(double ds, double dv);
+
+    // ---- palette and history (hueloft_palette.cpp) ----
+    void checkpoint();
+    void add_color();
+    void add_harmony();
+    void extend_palette(const Palette &new_colors);
+    void select_swatch(int index);
+    void replace_color();
+    void remove_color();
+    void render_palette();
+    void undo();
+    void redo();
+    void restore_history(std::vector<HistoryEntry> &source, std::vector<HistoryEntry> &target,
+                         const QString &message);
+
+    // ---- clipboard and shortcuts (hueloft_clipboard.cpp) ----
+    using Action = void (Hueloft::*)();
+    // Routes one chord: returns true when the key is consumed.
+    bool shortcut(QKeyEvent *event, Action action);
+    void copy(const QString &text, const QString &message);
+    void copy_value(const QString &form);
+    void copy_selected();
+    void paste_color();
+    void copy_palette();
+    void paste_palette();
+    void _bind_shortcuts();
+
+    // ---- workspace file (hueloft_storage.cpp) ----
+    void _load_state();
+    void save_soon();
+    bool save_state();
+    // The window's close request: true when the window may close.
+    bool close();
+
+    // ---- palette files and export (hueloft_export.cpp) ----
+    void export_json();
+    void import_json();
+    void export_art();
+    void write_export(const QString &path, const QString &content);
+
+    // ---- text variables written by the program ----
+    void set_status(const QString &text);
+    void set_name(const QString &text);  // every write schedules a save once the tree exists
+
+    // ---- state ----
+    QWidget *root;
+    QString state_path;
+    Rgb rgb{139, 232, 216};
+    double h = 0, s = 0, v = 0;
+    Palette colors;
+    std::optional<int> selected_index;
+    std::vector<HistoryEntry> undo_stack;
+    std::vector<HistoryEntry> redo_stack;
+    QTimer pending_draw;  // single shot, DRAW_DELAY_MS, runs draw_sv; active = a redraw is pending
+    QTimer pending_save;  // single shot, SAVE_DELAY_MS, runs save_state
+    bool updating = false;
+    QString name = DEFAULT_NAME;
+    QString status = START_STATUS;
+    double hue_var = 0;
+    QString format_var = QStringLiteral("HEX");
+    QString harmony_var = QStringLiteral("Analogous");
+    Rgb background{255, 255, 255};
+
+    // ---- seams ----
+    std::unique_ptr<Clipboard> clipboard;
+    std::unique_ptr<Dialogs> dialogs;
+
+    // ---- widgets, made by _build ----
+    QStyle *style = nullptr;
+    QScrollArea *viewport = nullptr;  // the scrolling page
+    QWidget *shell = nullptr;
+    RainbowCanvas *rainbow_rule = nullptr;
+    ColorField *sv = nullptr;
+    HueStrip *hue_canvas = nullptr;
+    QSlider *hue_slider = nullptr;
+    QLabel *hue_label = nullptr;
+    QLabel *preview = nullptr;
+    std::map<QString, QLineEdit *> value_vars;  // "HEX", "RGB", "HSL"
+    std::array<ChannelSpinBox *, 3> channels{};  // R, G, B
+    QLabel *contrast_label = nullptr;
+    QLabel *contrast_info = nullptr;
+    QComboBox *harmony_combo = nullptr;
+    QWidget *harmony_strip = nullptr;
+    QLineEdit *name_field = nullptr;
+    QPushButton *undo_button = nullptr;
+    QPushButton *redo_button = nullptr;
+    QScrollArea *palette_canvas = nullptr;
+    QWidget *palette_inner = nullptr;
+    QComboBox *format_combo = nullptr;
+    QLabel *status_label = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};

@@ -1,0 +1,3 @@
+#include "colors/colors.h"
+
+#include <gtest/gtest.h>

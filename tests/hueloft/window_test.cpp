@@ -1,0 +1,3 @@
+#include "tests/hueloft/workbench_fixture.h"
+
+TEST_F(WorkbenchTest, constructs) { EXPECT_EQ(hueloft->status, START_STATUS); }

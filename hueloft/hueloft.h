@@ -128,6 +128,7 @@ public:
     // ---- text variables written by the program ----
     void set_status(const QString &text);
     void set_name(const QString &text);  // every write schedules a save once the tree exists
+    void show_hue_var();                 // moves the hue slider's knob to hue_var, without feedback
 
     // ---- state ----
     QWidget *root;

@@ -16,5 +16,6 @@ void Hueloft::_build() {}
 
 void Hueloft::set_status(const QString &text) { status = text; }
 void Hueloft::set_name(const QString &text) { name = text; }
+void Hueloft::show_hue_var() {}
 
 bool Hueloft::eventFilter(QObject *watched, QEvent *event) { return QObject::eventFilter(watched, event); }

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets and runs each for SECONDS (default 60). New inputs go to
+# a scratch folder; the seed corpora in fuzz/corpus stay as they are. A crash leaves its
+# input in build/fuzz/findings and fails the script.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+scripts/install-deps.sh
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+findings=build/fuzz/findings
+mkdir -p "$findings"
+for target in parse_color parse_palette decode_workspace read_integer round_trip; do
+  scratch=$(mktemp -d)
+  echo "== fuzz_$target for ${seconds}s" >&2
+  status=0
+  build/fuzz/fuzz/fuzz_$target "$scratch" "fuzz/corpus/$target" \
+    -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$findings/$target-" -print_final_stats=1 >"$findings/$target.log" 2>&1 || status=$?
+  grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|SUMMARY)' "$findings/$target.log" || true
+  rm -rf "$scratch"
+  if [ "$status" -ne 0 ]; then
+    tail -n 40 "$findings/$target.log" >&2
+    echo "fuzz_$target failed; its input is in $findings" >&2
+    exit 1
+  fi
+done

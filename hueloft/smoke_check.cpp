@@ -1,5 +1,152 @@
 #include "hueloft/smoke_check.h"
 
+#include "hueloft/color_field.h"
 #include "hueloft/hueloft.h"
 
-int run_smoke_check(QWidget &, Hueloft &, const QString &) { return 1; }
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QStringDecoder>
+#include <QWidget>
+
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+const char REPORT[] = R"({
+  "result": "passed",
+  "checks": [
+    "native Tk widget construction",
+    "picker texture rendering",
+    "exact RGB input synchronization",
+    "palette add / undo / redo",
+    "atomic local workspace save / reload"
+  ],
+  "clipboard": "copy/paste uses native Tk clipboard; user clipboard was not modified during this automated check",
+  "visualReview": "native window presentation is not independently inspected by the disabled native computer-use interface"
+})";
+
+struct StepFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void check(bool condition, const char *what)
+{
+    if (!condition)
+        throw StepFailed(what);
+}
+
+QString read_utf8(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw StepFailed("the workspace file could not be read back");
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        throw StepFailed("the workspace file is not valid UTF-8");
+    return text;
+}
+
+void write_report(const QString &path)
+{
+    QByteArray bytes(REPORT);
+#ifdef _WIN32
+    bytes.replace("\n", "\r\n");
+#endif
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+        !file.flush())
+        throw StepFailed("the report could not be written");
+}
+
+Palette doubled(const Palette &palette)
+{
+    Palette twice = palette;
+    twice.insert(twice.end(), palette.begin(), palette.end());
+    return twice;
+}
+
+}  // namespace
+
+int run_smoke_check(QWidget &root, Hueloft &hl, const QString &report_path)
+{
+    const Rgb blue{0, 128, 255};
+    const Rgb sky{23, 145, 237};
+    Palette start;
+
+    const std::vector<std::pair<const char *, std::function<void()>>> steps = {
+        {"hide the window and settle", [&] {
+             root.hide();
+             QCoreApplication::processEvents();
+         }},
+        {"render the picker texture", [&] {
+             hl.draw_sv();
+             check(hl.sv && !hl.sv->texture().isNull(), "the color field has no texture");
+         }},
+        {"remember the start palette", [&] { start = hl.colors; }},
+        {"select #0080FF", [&] {
+             hl.set_rgb(blue, false);
+             check(hl.value_vars.at(QStringLiteral("HEX"))->text() == QStringLiteral("#0080FF"),
+                   "the HEX field does not read #0080FF");
+         }},
+        {"add the color", [&] {
+             hl.add_color();
+             check(hl.colors.back() == blue, "the last swatch is not (0, 128, 255)");
+         }},
+        {"use an in-memory clipboard", [&] { hl.clipboard = std::make_unique<MemoryClipboard>(); }},
+        {"copy and paste one color in each form", [&] {
+             for (const char *form : {"HEX", "RGB", "HSL"}) {
+                 hl.set_rgb(sky, false);
+                 hl.copy_value(QString::fromLatin1(form));
+                 hl.set_rgb({0, 0, 0}, false);
+                 hl.paste_color();
+                 check(hl.rgb == sky, "a pasted color differs from the copied one");
+             }
+         }},
+        {"copy and paste the palette in each form", [&] {
+             for (const char *form : {"HEX", "RGB", "HSL", "CSS"}) {
+                 const Palette before = hl.colors;
+                 hl.format_var = QString::fromLatin1(form);
+                 if (hl.format_combo)
+                     hl.format_combo->setCurrentText(hl.format_var);
+                 hl.copy_palette();
+                 hl.paste_palette();
+                 check(hl.colors == doubled(before), "the pasted palette is not the palette twice");
+                 hl.undo();
+                 check(hl.colors == before, "undo did not restore the palette");
+             }
+         }},
+        {"undo the added color", [&] {
+             hl.undo();
+             check(hl.colors == start, "undo did not restore the start palette");
+         }},
+        {"redo the added color", [&] {
+             hl.redo();
+             check(!hl.colors.empty() && hl.colors.back() == blue, "redo did not bring back (0, 128, 255)");
+         }},
+        {"save the workspace", [&] { check(hl.save_state(), "the workspace could not be saved"); }},
+        {"reload the workspace", [&] {
+             const colors::Workspace saved = colors::decode_workspace(read_utf8(hl.state_path));
+             check(saved.palette == hl.colors, "the saved palette differs from the palette");
+         }},
+        {"write the report", [&] { write_report(report_path); }},
+    };
+
+    int number = 0;
+    for (const auto &[name, run] : steps) {
+        ++number;
+        try {
+            run();
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "Smoke check failed at step %d (%s): %s\n", number, name, error.what());
+            return 1;
+        }
+    }
+    // The caller destroys the window; its close request is not sent, so nothing is saved twice.
+    return 0;
+}

@@ -1,0 +1,232 @@
+// The real program, run as a user or a build check runs it.
+#include "colors/colors.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray REPORT = R"({
+  "result": "passed",
+  "checks": [
+    "native Tk widget construction",
+    "picker texture rendering",
+    "exact RGB input synchronization",
+    "palette add / undo / redo",
+    "atomic local workspace save / reload"
+  ],
+  "clipboard": "copy/paste uses native Tk clipboard; user clipboard was not modified during this automated check",
+  "visualReview": "native window presentation is not independently inspected by the disabled native computer-use interface"
+})";
+
+struct Run {
+    int exit_code = -1;
+    QByteArray err;
+};
+
+Run run_program(const QStringList &arguments, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(HUELOFT_BINARY), arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardError()};
+}
+
+QByteArray read_bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write_bytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+colors::Palette palette_of(int count)
+{
+    colors::Palette palette;
+    for (int i = 0; i < count; ++i)
+        palette.push_back({i, 255 - i, (i * 7) % 256});
+    return palette;
+}
+
+class SmokeCheck : public ::testing::Test {
+protected:
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    Run smoke(const QString &state, const QString &report)
+    {
+        return run_program({QStringLiteral("--state"), state, QStringLiteral("--smoke-test"), report});
+    }
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(SmokeCheck, freshWorkspace_passesWithExactReport)
+{
+    const Run run = smoke(path("state/workspace.json"), path("report.json"));
+    ASSERT_EQ(run.exit_code, 0) << run.err.constData();
+    EXPECT_EQ(read_bytes(path("report.json")), REPORT);
+
+    const colors::Workspace saved =
+        colors::decode_workspace(QString::fromUtf8(read_bytes(path("state/workspace.json"))));
+    EXPECT_EQ(saved.name, QStringLiteral("My first palette"));
+    ASSERT_EQ(saved.palette.size(), 6u);
+    EXPECT_EQ(saved.palette.back(), (colors::Rgb{0, 128, 255}));
+    EXPECT_EQ(saved.selected, (colors::Rgb{23, 145, 237}));
+    EXPECT_FALSE(QFile::exists(path("state/workspace.previous.json")));
+}
+
+TEST_F(SmokeCheck, existingWorkspace_becomesTheBackup)
+{
+    const QByteArray before =
+        colors::encode_workspace(QStringLiteral("  Mine  "), palette_of(3), {1, 2, 3}).toUtf8();
+    write_bytes(path("workspace.json"), before);
+
+    const Run run = smoke(path("workspace.json"), path("report.json"));
+    ASSERT_EQ(run.exit_code, 0) << run.err.constData();
+    EXPECT_EQ(read_bytes(path("workspace.previous.json")), before);
+    const colors::Workspace saved = colors::decode_workspace(QString::fromUtf8(read_bytes(path("workspace.json"))));
+    EXPECT_EQ(saved.name, QStringLiteral("Mine"));
+    EXPECT_EQ(saved.palette.size(), 4u);
+}
+
+TEST_F(SmokeCheck, failures_exitNonZeroWithoutReport)
+{
+    // 64 swatches cannot be doubled within 128.
+    write_bytes(path("big.json"), colors::encode_workspace(QStringLiteral("Big"), palette_of(64), {0, 0, 0}).toUtf8());
+    Run run = smoke(path("big.json"), path("report.json"));
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_TRUE(run.err.contains("step 8")) << run.err.constData();
+    EXPECT_FALSE(QFile::exists(path("report.json")));
+
+    // A file stands where the workspace folder must be.
+    write_bytes(path("blocker"), "x");
+    run = smoke(path("blocker/workspace.json"), path("report.json"));
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_TRUE(run.err.contains("step 11")) << run.err.constData();
+    EXPECT_FALSE(QFile::exists(path("report.json")));
+
+    // The report's folder does not exist: the workspace is saved all the same.
+    run = smoke(path("ok.json"), path("missing/report.json"));
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_TRUE(run.err.contains("step 13")) << run.err.constData();
+    EXPECT_TRUE(QFile::exists(path("ok.json")));
+    EXPECT_FALSE(QFile::exists(path("missing/report.json")));
+}
+
+TEST_F(SmokeCheck, earlierReportStaysWhenARunFails)
+{
+    write_bytes(path("report.json"), "old");
+    write_bytes(path("big.json"), colors::encode_workspace(QStringLiteral("Big"), palette_of(64), {0, 0, 0}).toUtf8());
+    EXPECT_NE(smoke(path("big.json"), path("report.json")).exit_code, 0);
+    EXPECT_EQ(read_bytes(path("report.json")), QByteArray("old"));
+}
+
+namespace {
+
+QByteArray run_tool(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000))
+        return {};
+    return process.readAllStandardOutput();
+}
+
+int count_pixels(const QImage &image, QRgb color)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            count += (line[x] & 0xFFFFFF) == (color & 0xFFFFFF);
+    }
+    return count;
+}
+
+}  // namespace
+
+// Started as a user starts it, under a real X server: the window shows the dark theme and
+// the restored color, and the window manager's close request saves the workspace.
+TEST(RealWindow, showsThemeAndSavesOnCloseRequest)
+{
+    for (const char *tool : {"Xvfb", "xdotool", "import"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    ASSERT_FALSE(QByteArray(HUELOFT_X11_CLOSE).isEmpty());
+
+    QTemporaryDir dir;
+    const QString state = dir.filePath(QStringLiteral("workspace.json"));
+    const QByteArray before = colors::encode_workspace(QStringLiteral("Screen"), palette_of(4), {210, 70, 30}).toUtf8();
+    write_bytes(state, before);
+
+    QProcess xvfb;
+    xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                        QStringLiteral("0"), QStringLiteral("1600x1200x24"), QStringLiteral("-nolisten"),
+                                        QStringLiteral("tcp")});
+    ASSERT_TRUE(xvfb.waitForStarted());
+    while (!xvfb.canReadLine())
+        ASSERT_TRUE(xvfb.waitForReadyRead(20000)) << "Xvfb did not start";
+    const QString display = QStringLiteral(":") + QString::fromLatin1(xvfb.readLine().trimmed());
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    // An empty --smoke-test value starts the normal window.
+    program.start(QStringLiteral(HUELOFT_BINARY), {QStringLiteral("--state"), state, QStringLiteral("--smoke-test=")});
+    ASSERT_TRUE(program.waitForStarted());
+
+    const QList<QByteArray> ids =
+        run_tool(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--name"), QStringLiteral("^Hueloft")},
+                 env)
+            .trimmed()
+            .split('\n');
+    ASSERT_FALSE(ids.first().isEmpty()) << "no window appeared";
+
+    // Screenshots until the first frame is painted (each capture takes a moment).
+    QImage shot;
+    const QRgb restored = qRgb(210, 70, 30);
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        shot = QImage::fromData(run_tool(QStringLiteral("import"),
+                                         {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}, env));
+        if (!shot.isNull() && count_pixels(shot, restored) > 5000)
+            break;
+    }
+    ASSERT_FALSE(shot.isNull());
+    shot.save(dir.filePath(QStringLiteral("shot.png")));
+    EXPECT_GT(count_pixels(shot, qRgb(0x10, 0x15, 0x1F)), 200000) << "page background BG";
+    EXPECT_GT(count_pixels(shot, qRgb(0x1B, 0x23, 0x32)), 100000) << "panel background PANEL";
+    EXPECT_GT(count_pixels(shot, qRgb(0x8B, 0xE8, 0xD8)), 2000) << "accent buttons";
+    EXPECT_GT(count_pixels(shot, restored), 5000) << "preview of the restored color";
+
+    run_tool(QStringLiteral(HUELOFT_X11_CLOSE), {QString::fromLatin1(ids.first())}, env);
+    ASSERT_TRUE(program.waitForFinished(20000)) << "the close request did not end the program";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    // The close saved the workspace: the file that was there became the backup.
+    EXPECT_EQ(read_bytes(dir.filePath(QStringLiteral("workspace.previous.json"))), before);
+    const colors::Workspace saved = colors::decode_workspace(QString::fromUtf8(read_bytes(state)));
+    EXPECT_EQ(saved.selected, (colors::Rgb{210, 70, 30}));
+    EXPECT_EQ(saved.palette, palette_of(4));
+
+    xvfb.terminate();
+    xvfb.waitForFinished(5000);
+}

@@ -1,7 +1,73 @@
 // Keeping the workspace on disk: load at start, debounced saves, save on close.
 #include "hueloft/hueloft.h"
+#include "hueloft/storage.h"
 
-void Hueloft::_load_state() {}
-void Hueloft::save_soon() {}
-bool Hueloft::save_state() { return false; }
-bool Hueloft::close() { return true; }
+namespace {
+
+const QString LOAD_FAILED = QStringLiteral(
+    "Saved workspace could not be loaded. Original file is preserved until you save a new workspace.");
+const QString NAME_REFUSED = QStringLiteral("Use a palette name of 1–80 characters to save.");
+const QString SAVE_FAILED = QStringLiteral("Workspace could not be saved. Export a JSON copy to another folder.");
+
+}  // namespace
+
+// Runs before the widget tree exists: it sets fields only and schedules nothing.
+void Hueloft::_load_state()
+{
+    if (!path_exists(state_path))
+        return;
+    colors::Workspace workspace;
+    try {
+        workspace = colors::decode_workspace(read_text_file(state_path));
+    } catch (const FileError &) {
+        status = LOAD_FAILED;
+        return;
+    } catch (const colors::ValueError &) {
+        status = LOAD_FAILED;
+        return;
+    }
+    colors = workspace.palette;
+    rgb = workspace.selected;
+    name = workspace.name;
+    const colors::Hsv hsv = colors::rgb_to_hsv(rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0);
+    h = hsv.h;
+    s = hsv.s;
+    v = hsv.v;
+    hue_var = h * 360;
+}
+
+void Hueloft::save_soon() { pending_save.start(SAVE_DELAY_MS); }
+
+// A direct call leaves a scheduled save running: it simply writes again at its time.
+bool Hueloft::save_state()
+{
+    const std::optional<QString> trimmed_name = savable_name(name);
+    if (!trimmed_name) {
+        set_status(NAME_REFUSED);
+        return false;
+    }
+    try {
+        make_parent_folder(state_path);
+        const QString document = colors::encode_workspace(*trimmed_name, colors, rgb);
+        replace_with_backup(state_path, document);
+    } catch (const FileError &) {
+        set_status(SAVE_FAILED);
+        return false;
+    } catch (const colors::ValueError &) {
+        set_status(SAVE_FAILED);
+        return false;
+    }
+    return true;
+}
+
+bool Hueloft::close()
+{
+    const bool may_close =
+        save_state()
+        || dialogs->ask_yes_no(root, QStringLiteral("Workspace not saved"),
+                               QStringLiteral("Your latest workspace could not be saved. Close anyway?"));
+    // The window goes away, and a save still scheduled goes with it.
+    if (may_close)
+        pending_save.stop();
+    return may_close;
+}

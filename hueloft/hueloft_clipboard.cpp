@@ -1,11 +1,201 @@
 // Clipboard operations and the seven keyboard shortcuts.
 #include "hueloft/hueloft.h"
 
-bool Hueloft::shortcut(QKeyEvent *, Action) { return false; }
-void Hueloft::copy(const QString &, const QString &) {}
-void Hueloft::copy_value(const QString &) {}
-void Hueloft::copy_selected() {}
-void Hueloft::paste_color() {}
-void Hueloft::copy_palette() {}
-void Hueloft::paste_palette() {}
-void Hueloft::_bind_shortcuts() {}
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace {
+
+const QString CLIPBOARD_UNAVAILABLE = QStringLiteral("The clipboard is unavailable. Try Copy again.");
+const QString NO_TEXT_COLOR = QStringLiteral("The clipboard has no text color value.");
+const QString NO_TEXT_PALETTE = QStringLiteral("The clipboard has no text palette.");
+
+struct Chord {
+    int key;
+    bool shift;
+    Hueloft::Action action;
+};
+
+const Chord CHORDS[] = {
+    {Qt::Key_C, false, &Hueloft::copy_selected}, {Qt::Key_V, false, &Hueloft::paste_color},
+    {Qt::Key_C, true, &Hueloft::copy_palette},   {Qt::Key_V, true, &Hueloft::paste_palette},
+    {Qt::Key_Z, false, &Hueloft::undo},          {Qt::Key_Y, false, &Hueloft::redo},
+    {Qt::Key_S, false, &Hueloft::export_json},
+};
+
+// The letter of a key event. Where the keyboard layout gives no Latin letter,
+// Windows still reports the key's position as a virtual key code A to Z.
+int letter_of(const QKeyEvent *event)
+{
+    const int key = event->key();
+#ifdef Q_OS_WIN
+    if (key < Qt::Key_A || key > Qt::Key_Z) {
+        const quint32 virtual_key = event->nativeVirtualKey();
+        if (virtual_key >= 'A' && virtual_key <= 'Z')
+            return int(virtual_key);
+    }
+#endif
+    return key;
+}
+
+// The action bound to a key event, or none. Only Ctrl and Ctrl+Shift count, so
+// Ctrl+Alt (AltGr on many layouts) keeps typing characters.
+Hueloft::Action chord_action(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::ControlModifier && modifiers != (Qt::ControlModifier | Qt::ShiftModifier))
+        return nullptr;
+    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
+    const int letter = letter_of(event);
+    for (const Chord &chord : CHORDS) {
+        if (chord.key == letter && chord.shift == shift)
+            return chord.action;
+    }
+    return nullptr;
+}
+
+// Text fields, the channel spin boxes and the drop-downs do their own text editing.
+bool is_text_input(const QWidget *widget)
+{
+    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget)
+           || qobject_cast<const QComboBox *>(widget);
+}
+
+// Watches the key events of the whole window and hands the seven chords to
+// Hueloft::shortcut. A chord's ShortcutOverride is accepted, so that it always
+// arrives as a key press at the focused widget; the key press then either runs
+// the action and stops there, or goes on to the focused text input.
+class ShortcutFilter final : public QObject {
+public:
+    explicit ShortcutFilter(Hueloft *workbench) : QObject(workbench), workbench(workbench) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || !workbench->root || !(widget == workbench->root || workbench->root->isAncestorOf(widget)))
+            return false;
+        auto *key_event = static_cast<QKeyEvent *>(event);
+        const Hueloft::Action action = chord_action(key_event);
+        if (!action)
+            return false;
+        if (type == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        if (workbench->shortcut(key_event, action)) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    Hueloft *workbench;
+};
+
+}  // namespace
+
+// The key event goes to the widget with the keyboard focus (the window itself when
+// no widget has it). Copy, paste, undo and redo are left to a focused text input;
+// everything else runs here and ends the key's handling.
+bool Hueloft::shortcut(QKeyEvent *, Action action)
+{
+    const bool left_to_input = action == &Hueloft::copy_selected || action == &Hueloft::paste_color
+                               || action == &Hueloft::undo || action == &Hueloft::redo;
+    if (left_to_input && is_text_input(QApplication::focusWidget()))
+        return false;
+    (this->*action)();
+    return true;
+}
+
+void Hueloft::copy(const QString &text, const QString &message)
+{
+    try {
+        clipboard->clear();
+        clipboard->set_text(text);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } catch (const ClipboardError &) {
+        set_status(CLIPBOARD_UNAVAILABLE);
+        return;
+    }
+    set_status(message);
+}
+
+void Hueloft::copy_value(const QString &form)
+{
+    QString text;
+    if (form == QLatin1String("RGB"))
+        text = colors::rgb_text(rgb);
+    else if (form == QLatin1String("HSL"))
+        text = colors::hsl_text(rgb);
+    else
+        text = colors::rgb_hex(rgb);
+    copy(text, QStringLiteral("Copied ") + text);
+}
+
+void Hueloft::copy_selected() { copy_value(QStringLiteral("HEX")); }
+
+void Hueloft::paste_color()
+{
+    QString text;
+    try {
+        text = clipboard->text();
+    } catch (const ClipboardError &) {
+        set_status(NO_TEXT_COLOR);
+        return;
+    }
+    Rgb color;
+    try {
+        color = colors::parse_color(text);
+    } catch (const colors::ValueError &error) {
+        set_status(error.message());
+        return;
+    }
+    set_rgb(color);
+    set_status(QStringLiteral("Pasted ") + colors::rgb_hex(color));
+}
+
+void Hueloft::copy_palette()
+{
+    const QString form = format_var;
+    copy(colors::palette_text(colors, form), QStringLiteral("Copied %1 colors as %2.").arg(colors.size()).arg(form));
+}
+
+void Hueloft::paste_palette()
+{
+    QString text;
+    try {
+        text = clipboard->text();
+    } catch (const ClipboardError &) {
+        set_status(NO_TEXT_PALETTE);
+        return;
+    }
+    Palette pasted;
+    try {
+        pasted = colors::parse_palette(text);
+    } catch (const colors::ValueError &error) {
+        set_status(error.message());
+        return;
+    }
+    extend_palette(pasted);
+}
+
+// The chords act on the whole window: one filter on the application sees every
+// key event before the focused widget does.
+void Hueloft::_bind_shortcuts()
+{
+    const QString filter_name = QStringLiteral("shortcut_filter");
+    if (findChild<QObject *>(filter_name, Qt::FindDirectChildrenOnly))
+        return;
+    auto *filter = new ShortcutFilter(this);
+    filter->setObjectName(filter_name);
+    QCoreApplication::instance()->installEventFilter(filter);
+}

@@ -179,4 +179,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fit_shell();               // sizes the page content to the viewport's width
+    void scroll_page(int delta);    // the wheel: whole notches of a tenth of the visible height
+    int wheel_rest = 0;             // finer-than-a-notch wheel steps not yet scrolled
 };

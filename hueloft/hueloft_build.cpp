@@ -1,21 +1,479 @@
-// Construction of the workbench and its widget tree.
+// Construction of the workbench: its fields, the window, the theme and the widget tree.
 #include "hueloft/hueloft.h"
 
+#include "hueloft/channel_spin_box.h"
+#include "hueloft/color_field.h"
+#include "hueloft/hue_strip.h"
+#include "hueloft/storage.h"
+#include "hueloft/theme.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+const QString WINDOW_TITLE = QStringLiteral("Hueloft — Quorvane");
+const QString MAKER_LINE =
+    QStringLiteral("QUORVANE  /  Tools for people who love color   ·   Pick it exactly, keep it forever");
+constexpr int MIN_CONTENT_WIDTH = 920;
+constexpr int WHEEL_NOTCH = 120;
+constexpr int HUE_SLIDER_STEPS = 1000;  // the hue slider counts thousandths of a degree
+
+// A frame of the given variant with a box layout of the given direction, no spacing.
+QFrame *make_frame(QBoxLayout::Direction direction, const char *variant = "", int padding = 0)
+{
+    auto *frame = new QFrame;
+    set_variant(frame, variant);
+    auto *layout = new QBoxLayout(direction, frame);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(0);
+    return frame;
+}
+
+QBoxLayout *box(QWidget *frame) { return static_cast<QBoxLayout *>(frame->layout()); }
+
+// Adds a child with outer gaps before and after it along the layout's direction.
+void add(QBoxLayout *layout, QWidget *child, int before = 0, int after = 0, int stretch = 0,
+         Qt::Alignment alignment = {})
+{
+    if (before > 0)
+        layout->addSpacing(before);
+    layout->addWidget(child, stretch, alignment);
+    if (after > 0)
+        layout->addSpacing(after);
+}
+
+// The width of n average characters of the widget's font.
+int chars(const QWidget *widget, int n) { return n * widget->fontMetrics().averageCharWidth(); }
+
+QLabel *wrapping_label(const QString &text, const char *variant, int wrap_width)
+{
+    QLabel *label = make_label(text, variant);
+    label->setWordWrap(true);
+    label->setMaximumWidth(wrap_width);
+    return label;
+}
+
+}  // namespace
 
 Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_option)
     : root(root_window)
 {
-    (void)state_option;
+    // 1. Every field to its default.
+    state_path = resolve_state_path(state_option);
+    const colors::Hsv hsv = colors::rgb_to_hsv(rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0);
+    h = hsv.h;
+    s = hsv.s;
+    v = hsv.v;
+    hue_var = h * 360.0;
+    for (const char16_t *text : {u"#8BE8D8", u"#FFB79B", u"#B9AEFF", u"#F3D979", u"#10151F"})
+        colors.push_back(colors::parse_color(QStringView(text)));
+    clipboard = std::make_unique<SystemClipboard>();
+    dialogs = std::make_unique<SystemDialogs>();
+    pending_draw.setSingleShot(true);
+    pending_draw.setInterval(DRAW_DELAY_MS);
+    connect(&pending_draw, &QTimer::timeout, this, [this] { draw_sv(); });
+    pending_save.setSingleShot(true);
+    pending_save.setInterval(SAVE_DELAY_MS);
+    connect(&pending_save, &QTimer::timeout, this, [this] { save_state(); });
+
+    // 2. The root window; its close request goes to close().
+    root->setWindowTitle(WINDOW_TITLE);
+    root->resize(1220, 920);
+    root->setMinimumSize(940, 780);
+    QPalette window_palette = root->palette();
+    window_palette.setColor(QPalette::Window, BG);
+    root->setPalette(window_palette);
+    root->setAutoFillBackground(true);
+    root->installEventFilter(this);
+
+    _theme();        // 3.
+    _load_state();   // 4. fields only: no widget exists yet
+    _build();        // 5.
+    set_rgb(rgb, false);  // 6.
+    render_palette();     // 7.
+    _bind_shortcuts();    // 8.
 }
 
-Hueloft::~Hueloft() = default;
+Hueloft::~Hueloft()
+{
+    qApp->removeEventFilter(this);
+    if (root)
+        root->removeEventFilter(this);
+}
 
-void Hueloft::_theme() {}
-void Hueloft::_build() {}
+void Hueloft::_theme()
+{
+    style = flat_style();
+    QApplication::setFont(ui_font(11));
+    root->setStyleSheet(style_sheet());
+}
 
-void Hueloft::set_status(const QString &text) { status = text; }
-void Hueloft::set_name(const QString &text) { name = text; }
-void Hueloft::show_hue_var() {}
+void Hueloft::_build()
+{
+    auto *outer = new QVBoxLayout(root);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
 
-bool Hueloft::eventFilter(QObject *watched, QEvent *event) { return QObject::eventFilter(watched, event); }
+    // The page: one vertical scroll area whose content is never narrower than 920 and
+    // exactly as tall as it asks; the wheel anywhere in the window scrolls it.
+    viewport = new QScrollArea;
+    viewport->setFrameShape(QFrame::NoFrame);
+    viewport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport->setWidgetResizable(false);
+    outer->addWidget(viewport);
+    qApp->installEventFilter(this);
+
+    shell = make_frame(QBoxLayout::TopToBottom, "", 24);
+    shell->setObjectName(QStringLiteral("shell"));
+    QBoxLayout *page = box(shell);
+
+    // Header: title block on the left, the two file buttons on the right.
+    QFrame *header = make_frame(QBoxLayout::LeftToRight);
+    QFrame *title = make_frame(QBoxLayout::TopToBottom);
+    add(box(title), make_label(QStringLiteral("HUELOFT"), "Heading"), 0, 0, 0, Qt::AlignLeft);
+    add(box(title), make_label(QStringLiteral("Every RGB color. One creative workbench."), "Muted"), 2, 0, 0,
+        Qt::AlignLeft);
+    add(box(header), title);
+    box(header)->addStretch(1);
+    QPushButton *save_export = make_button(QStringLiteral("Save / Export"), "Accent");
+    QPushButton *open_palette = make_button(QStringLiteral("Open palette"));
+    add(box(header), save_export);
+    add(box(header), open_palette, 8, 0);
+    connect(save_export, &QPushButton::clicked, this, [this] { export_json(); });
+    connect(open_palette, &QPushButton::clicked, this, [this] { import_json(); });
+    add(page, header);
+
+    // The rainbow rule.
+    rainbow_rule = new RainbowCanvas(5);
+    connect(rainbow_rule, &RainbowCanvas::resized, this,
+            [this](int width, int) { draw_rainbow(rainbow_rule, width, 5); });
+    add(page, rainbow_rule, 18, 20);
+
+    // The two panels side by side: the picker takes all spare width.
+    auto *panels = new QFrame;
+    auto *panel_grid = new QGridLayout(panels);
+    panel_grid->setContentsMargins(0, 0, 0, 0);
+    panel_grid->setHorizontalSpacing(16);
+    panel_grid->setColumnStretch(0, 1);
+    panel_grid->setColumnStretch(1, 0);
+    panel_grid->setColumnMinimumWidth(1, 320);
+    panel_grid->setRowStretch(0, 1);
+    add(page, panels, 0, 0, 1);
+
+    // Picker panel.
+    QFrame *picker = make_frame(QBoxLayout::TopToBottom, "Panel", 16);
+    picker->setObjectName(QStringLiteral("picker"));
+    QBoxLayout *picker_box = box(picker);
+    add(picker_box, make_label(QStringLiteral("01  /  EXPLORE THE SPECTRUM"), "Panel"), 0, 12, 0, Qt::AlignLeft);
+    sv = new ColorField;
+    connect(sv, &ColorField::resized, this, [this] { schedule_draw(); });
+    connect(sv, &ColorField::picked, this, [this](QPointF at) { pick_sv(at); });
+    connect(sv, &ColorField::nudged, this, [this](double ds, double dv) { nudge(ds, dv); });
+    add(picker_box, sv, 0, 0, 1);
+    hue_canvas = new HueStrip;
+    connect(hue_canvas, &HueStrip::resized, this, [this](int width, int) { draw_rainbow(hue_canvas, width, 24); });
+    connect(hue_canvas, &HueStrip::picked, this, [this](QPointF at) { pick_hue(at); });
+    connect(hue_canvas, &HueStrip::nudged, this, [this](double degrees) { nudge_hue(degrees); });
+    add(picker_box, hue_canvas, 12, 0);
+    hue_slider = new QSlider(Qt::Horizontal);
+    hue_slider->setRange(0, 360 * HUE_SLIDER_STEPS);
+    hue_slider->setSingleStep(HUE_SLIDER_STEPS);
+    hue_slider->setPageStep(10 * HUE_SLIDER_STEPS);
+    show_hue_var();
+    // Program writes move the knob with signals blocked, so every change seen here is the user's.
+    connect(hue_slider, &QSlider::valueChanged, this, [this](int value) {
+        if (updating)
+            return;
+        hue_var = double(value) / HUE_SLIDER_STEPS;
+        change_hue(hue_var);
+    });
+    add(picker_box, hue_slider, 8, 0);
+    hue_label = make_label(QString(), "Panel");
+    add(picker_box, hue_label, 5, 0, 0, Qt::AlignLeft);
+    add(picker_box,
+        wrapping_label(QStringLiteral("Drag to choose • arrow keys adjust • exact RGB inputs reach every 24-bit value"),
+                       "Panel", 600),
+        10, 0, 0, Qt::AlignLeft);
+    panel_grid->addWidget(picker, 0, 0);
+
+    // Right panel: the selected color, its values, channels, actions and contrast.
+    QFrame *right = make_frame(QBoxLayout::TopToBottom, "Panel", 16);
+    right->setObjectName(QStringLiteral("selected"));
+    QBoxLayout *right_box = box(right);
+    add(right_box, make_label(QStringLiteral("02  /  YOUR SELECTED COLOR"), "Panel"), 0, 0, 0, Qt::AlignLeft);
+    auto *preview_label = new PlainLabel;
+    preview_label->setFont(semibold_font(28));
+    preview_label->setFixedHeight(2 * preview_label->fontMetrics().lineSpacing() + 4);
+    preview = preview_label;
+    add(right_box, preview, 12, 12);
+
+    for (const char16_t *form_name : {u"HEX", u"RGB", u"HSL"}) {
+        const QString form = QString::fromUtf16(form_name);
+        QFrame *row = make_frame(QBoxLayout::LeftToRight, "Panel");
+        QLabel *form_label = make_label(form, "Panel");
+        form_label->setMinimumWidth(chars(form_label, 4));
+        add(box(row), form_label);
+        auto *field = new QLineEdit;
+        field->setMinimumWidth(chars(field, 25) + 2 * 9 + 2);
+        connect(field, &QLineEdit::returnPressed, this, [this, form] { apply_value(form); });
+        value_vars[form] = field;
+        add(box(row), field, 0, 0, 1);
+        QPushButton *copy_button = make_button(QStringLiteral("Copy"));
+        connect(copy_button, &QPushButton::clicked, this, [this, form] { copy_value(form); });
+        add(box(row), copy_button, 5, 0);
+        add(right_box, row, 3, 3);
+    }
+    add(right_box, make_label(QStringLiteral("Edit any value above, then press Enter."), "Panel"), 5, 12, 0,
+        Qt::AlignLeft);
+
+    QFrame *channel_row = make_frame(QBoxLayout::LeftToRight, "Panel");
+    for (int k = 0; k < 3; ++k) {
+        QFrame *holder = make_frame(QBoxLayout::TopToBottom, "Panel");
+        add(box(holder), make_label(QString(QChar(u"RGB"[k])), "Panel"), 0, 0, 0, Qt::AlignLeft);
+        channels[k] = new ChannelSpinBox;
+        connect(channels[k], &ChannelSpinBox::stepped, this, [this] { apply_channels(); });
+        connect(channels[k], &ChannelSpinBox::submitted, this, [this] { apply_channels(); });
+        add(box(holder), channels[k]);
+        add(box(channel_row), holder, 0, 7, 1);
+    }
+    add(right_box, channel_row);
+
+    QFrame *controls = make_frame(QBoxLayout::LeftToRight, "Panel");
+    QPushButton *paste_button = make_button(QStringLiteral("Paste color"));
+    QPushButton *add_button = make_button(QStringLiteral("+ Add to palette"), "Accent");
+    connect(paste_button, &QPushButton::clicked, this, [this] { paste_color(); });
+    connect(add_button, &QPushButton::clicked, this, [this] { add_color(); });
+    add(box(controls), paste_button, 0, 6, 1);
+    add(box(controls), add_button, 0, 0, 1);
+    add(right_box, controls, 12, 8);
+
+    QPushButton *replace_button = make_button(QStringLiteral("Replace selected swatch"));
+    connect(replace_button, &QPushButton::clicked, this, [this] { replace_color(); });
+    add(right_box, replace_button, 0, 8);
+
+    add(right_box, make_label(QStringLiteral("Contrast preview"), "Panel"), 0, 0, 0, Qt::AlignLeft);
+    auto *sample = new PlainLabel(QStringLiteral("Aa  The color of possibility"));
+    sample->setFont(ui_font(13));
+    sample->setContentsMargins(0, 10, 0, 10);
+    sample->setFixedHeight(sample->fontMetrics().lineSpacing() + 2 * 10);
+    contrast_label = sample;
+    add(right_box, contrast_label, 5, 5);
+    contrast_info = wrapping_label(QString(), "Panel", 320);
+    add(right_box, contrast_info, 0, 0, 0, Qt::AlignLeft);
+
+    QFrame *bg_row = make_frame(QBoxLayout::LeftToRight, "Panel");
+    QPushButton *white_button = make_button(QStringLiteral("White background"));
+    QPushButton *black_button = make_button(QStringLiteral("Black background"));
+    connect(white_button, &QPushButton::clicked, this, [this] { set_background({255, 255, 255}); });
+    connect(black_button, &QPushButton::clicked, this, [this] { set_background({0, 0, 0}); });
+    // Each button centred in its half of the row.
+    box(bg_row)->addStretch(1);
+    add(box(bg_row), white_button);
+    box(bg_row)->addStretch(2);
+    add(box(bg_row), black_button);
+    box(bg_row)->addStretch(1);
+    add(right_box, bg_row, 7, 0);
+    right_box->addStretch(1);
+    panel_grid->addWidget(right, 0, 1);
+
+    // Harmonies row.
+    QFrame *harmonies = make_frame(QBoxLayout::LeftToRight);
+    add(box(harmonies), make_label(QStringLiteral("COLOR HARMONIES"), "Muted"), 0, 12);
+    harmony_combo = new QComboBox;
+    harmony_combo->addItems(colors::HARMONY_KINDS);
+    harmony_combo->setCurrentText(harmony_var);
+    harmony_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    harmony_combo->setMinimumContentsLength(22);
+    connect(harmony_combo, &QComboBox::activated, this, [this](int index) {
+        harmony_var = harmony_combo->itemText(index);
+        render_harmony();
+    });
+    add(box(harmonies), harmony_combo);
+    harmony_strip = make_frame(QBoxLayout::LeftToRight);
+    harmony_strip->setObjectName(QStringLiteral("harmony_strip"));
+    add(box(harmonies), harmony_strip, 12, 12);
+    box(harmonies)->addStretch(1);
+    QPushButton *add_harmony_button = make_button(QStringLiteral("Add harmony"));
+    connect(add_harmony_button, &QPushButton::clicked, this, [this] { add_harmony(); });
+    add(box(harmonies), add_harmony_button);
+    add(page, harmonies, 16, 10);
+
+    // Palette name and history.
+    QFrame *palette_top = make_frame(QBoxLayout::LeftToRight);
+    add(box(palette_top), make_label(QStringLiteral("03  /  BUILD YOUR PALETTE"), "Muted"));
+    name_field = new QLineEdit(name);
+    name_field->setFixedWidth(chars(name_field, 26) + 2 * 9 + 2);
+    connect(name_field, &QLineEdit::textEdited, this, [this](const QString &text) {
+        name = text;
+        save_soon();
+    });
+    add(box(palette_top), name_field, 14, 14);
+    box(palette_top)->addStretch(1);
+    redo_button = make_button(QStringLiteral("Redo"));
+    undo_button = make_button(QStringLiteral("Undo"));
+    connect(redo_button, &QPushButton::clicked, this, [this] { redo(); });
+    connect(undo_button, &QPushButton::clicked, this, [this] { undo(); });
+    add(box(palette_top), redo_button);
+    add(box(palette_top), undo_button, 5, 0);
+    add(page, palette_top, 4, 8);
+
+    // The palette shelf: a horizontally scrolling strip 110 high; render_palette fills it.
+    palette_canvas = new QScrollArea;
+    palette_canvas->setObjectName(QStringLiteral("palette_canvas"));
+    palette_canvas->setFrameShape(QFrame::NoFrame);
+    palette_canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    palette_canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    palette_canvas->setWidgetResizable(false);
+    palette_canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    palette_inner = new QFrame;
+    palette_inner->setObjectName(QStringLiteral("palette_inner"));
+    auto *shelf_layout = new QHBoxLayout(palette_inner);
+    shelf_layout->setContentsMargins(0, 0, 0, 0);
+    shelf_layout->setSpacing(0);
+    shelf_layout->setSizeConstraint(QLayout::SetFixedSize);  // the strip is as wide as its swatches
+    palette_canvas->setWidget(palette_inner);
+    palette_canvas->setFixedHeight(110 + palette_canvas->horizontalScrollBar()->sizeHint().height());
+    add(page, palette_canvas);
+
+    // Footer buttons.
+    QFrame *footer_controls = make_frame(QBoxLayout::LeftToRight);
+    QPushButton *copy_palette_button = make_button(QStringLiteral("Copy palette"), "Accent");
+    connect(copy_palette_button, &QPushButton::clicked, this, [this] { copy_palette(); });
+    add(box(footer_controls), copy_palette_button);
+    format_combo = new QComboBox;
+    format_combo->addItems({QStringLiteral("HEX"), QStringLiteral("RGB"), QStringLiteral("HSL"), QStringLiteral("CSS")});
+    format_combo->setCurrentText(format_var);
+    format_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    format_combo->setMinimumContentsLength(7);
+    connect(format_combo, &QComboBox::currentTextChanged, this, [this](const QString &text) { format_var = text; });
+    add(box(footer_controls), format_combo, 8, 8);
+    QPushButton *paste_palette_button = make_button(QStringLiteral("Paste palette"));
+    QPushButton *remove_button = make_button(QStringLiteral("Remove swatch"));
+    connect(paste_palette_button, &QPushButton::clicked, this, [this] { paste_palette(); });
+    connect(remove_button, &QPushButton::clicked, this, [this] { remove_color(); });
+    add(box(footer_controls), paste_palette_button);
+    add(box(footer_controls), remove_button, 8, 8);
+    box(footer_controls)->addStretch(1);
+    QPushButton *art_button = make_button(QStringLiteral("PNG / SVG / CSS"));
+    connect(art_button, &QPushButton::clicked, this, [this] { export_art(); });
+    add(box(footer_controls), art_button);
+    add(page, footer_controls, 10, 10);
+
+    // Status line, info line and maker line.
+    status_label = wrapping_label(status, "", 1050);
+    status_label->setObjectName(QStringLiteral("status"));
+    add(page, status_label, 0, 0, 0, Qt::AlignLeft);
+    add(page,
+        make_label(QStringLiteral("16,777,216 sRGB colors • no account • no network • Ctrl+C / Ctrl+V • "
+                                  "Ctrl+Shift+C / V for palettes"),
+                   "Muted"),
+        7, 0, 0, Qt::AlignLeft);
+    QLabel *maker = make_label(MAKER_LINE, "Muted");
+    maker->setFont(ui_font(10));
+    add(page, maker, 4, 0, 0, Qt::AlignLeft);
+
+    viewport->setWidget(shell);
+    viewport->viewport()->installEventFilter(this);
+    shell->installEventFilter(this);
+    fit_shell();
+}
+
+// The content takes the page's width, at least 920, and exactly the height it asks for.
+void Hueloft::fit_shell()
+{
+    QLayout *layout = shell->layout();
+    const int width = std::max(MIN_CONTENT_WIDTH, viewport->viewport()->width());
+    const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                   : layout->totalSizeHint().height();
+    shell->resize(width, std::max(height, layout->totalMinimumSize().height()));
+}
+
+// Scrolls the page by whole wheel notches: one unit is a tenth of the visible height.
+void Hueloft::scroll_page(int delta)
+{
+    // Wheels that report finer steps than a notch add up until a whole notch is reached.
+    if (delta % WHEEL_NOTCH != 0) {
+        if ((wheel_rest < 0) != (delta < 0))
+            wheel_rest = 0;
+        wheel_rest += delta;
+        delta = wheel_rest;
+        wheel_rest %= WHEEL_NOTCH;
+    } else {
+        wheel_rest = 0;
+    }
+    const int units = -static_cast<int>(std::trunc(double(delta) / WHEEL_NOTCH));
+    if (units == 0)
+        return;
+    QScrollBar *bar = viewport->verticalScrollBar();
+    const int unit = std::max(1, viewport->viewport()->height() / 10);
+    bar->setValue(bar->value() + units * unit);  // the bar keeps the view inside the content
+}
+
+void Hueloft::set_status(const QString &text)
+{
+    status = text;
+    if (status_label)
+        status_label->setText(text);
+}
+
+void Hueloft::set_name(const QString &text)
+{
+    name = text;
+    if (!name_field)
+        return;  // before the tree exists a write schedules nothing
+    if (name_field->text() != text)
+        name_field->setText(text);
+    save_soon();
+}
+
+void Hueloft::show_hue_var()
+{
+    if (!hue_slider)
+        return;
+    const QSignalBlocker blocker(hue_slider);
+    hue_slider->setValue(static_cast<int>(std::lround(hue_var * HUE_SLIDER_STEPS)));
+}
+
+bool Hueloft::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Close:
+        if (watched == root) {
+            if (close())
+                event->accept();
+            else
+                event->ignore();
+            return true;
+        }
+        break;
+    case QEvent::Wheel:
+        if (auto *widget = qobject_cast<QWidget *>(watched); widget && viewport && widget->window() == root) {
+            scroll_page(static_cast<QWheelEvent *>(event)->angleDelta().y());
+            return true;
+        }
+        break;
+    case QEvent::Resize:
+    case QEvent::LayoutRequest:
+        if (viewport && (watched == viewport->viewport() || watched == shell))
+            fit_shell();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,11 +1,147 @@
 // The current color and its displays: value fields, channels, contrast, harmonies.
 #include "hueloft/hueloft.h"
 
-void Hueloft::from_hsv(bool) {}
-void Hueloft::set_rgb(const Rgb &color, bool) { rgb = color; }
-void Hueloft::update_values() {}
-void Hueloft::apply_value(const QString &) {}
-void Hueloft::apply_channels() {}
-void Hueloft::set_background(const Rgb &color) { background = color; }
-void Hueloft::update_contrast() {}
-void Hueloft::render_harmony() {}
+#include "hueloft/channel_spin_box.h"
+#include "hueloft/theme.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+QColor to_qcolor(const Rgb &c) { return QColor(c.r, c.g, c.b); }
+
+// The rating of a contrast ratio against the text thresholds, from the unrounded ratio.
+QString contrast_rating(double ratio)
+{
+    if (ratio >= 7)
+        return QStringLiteral("AAA normal text");
+    if (ratio >= 4.5)
+        return QStringLiteral("AA normal text");
+    if (ratio >= 3)
+        return QStringLiteral("AA large text only");
+    return QStringLiteral("Below AA text thresholds");
+}
+
+}  // namespace
+
+void Hueloft::from_hsv(bool redraw)
+{
+    rgb = colors::to_rgb(colors::hsv_to_rgb(h, s, v));
+    update_values();
+    if (redraw)
+        schedule_draw();
+    else
+        draw_marker();
+    save_soon();
+}
+
+void Hueloft::set_rgb(const Rgb &color, bool save)
+{
+    rgb = color;
+    const colors::Hsv hsv = colors::rgb_to_hsv(rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0);
+    if (hsv.s != 0.0)
+        h = hsv.h;  // a gray keeps the hue the user had
+    s = hsv.s;
+    v = hsv.v;
+    updating = true;
+    hue_var = h * 360.0;
+    show_hue_var();
+    updating = false;
+    update_values();
+    schedule_draw();
+    if (save)
+        save_soon();
+}
+
+void Hueloft::update_values()
+{
+    const QString hex = colors::rgb_hex(rgb);
+    static_cast<PlainLabel *>(preview)->set_colors(to_qcolor(rgb), QColor(colors::ink(rgb)));
+    preview->setText(hex);
+
+    value_vars.at(QStringLiteral("HEX"))->setText(hex);
+    value_vars.at(QStringLiteral("RGB"))->setText(colors::rgb_text(rgb));
+    value_vars.at(QStringLiteral("HSL"))->setText(colors::hsl_text(rgb));
+
+    const int channel_values[3] = {rgb.r, rgb.g, rgb.b};
+    for (int k = 0; k < 3; ++k)
+        channels[k]->set_text_value(QString::number(channel_values[k]));
+
+    hue_label->setText(QStringLiteral("Hue ") + colors::fixed(h * 360.0, 1) + QStringLiteral("°  •  Saturation ") +
+                       colors::fixed(s * 100.0, 1) + QStringLiteral("%  •  Value ") + colors::fixed(v * 100.0, 1) +
+                       u'%');
+
+    draw_hue_marker();
+    update_contrast();
+    render_harmony();
+}
+
+void Hueloft::apply_value(const QString &form)
+{
+    Rgb color;
+    try {
+        color = colors::parse_color(value_vars.at(form)->text());
+    } catch (const colors::ValueError &error) {
+        set_status(error.message());
+        return;
+    }
+    set_rgb(color);
+    set_status(QStringLiteral("Selected ") + colors::rgb_hex(rgb));
+}
+
+void Hueloft::apply_channels()
+{
+    long long numbers[3];
+    try {
+        // The first text that is no whole number ends the reading.
+        for (int k = 0; k < 3; ++k)
+            numbers[k] = colors::read_integer(channels[k]->text_value());
+    } catch (const colors::ValueError &error) {
+        set_status(error.message());
+        return;
+    }
+    for (const long long n : numbers) {
+        if (n < 0 || n > 255) {
+            set_status(colors::CHANNEL_MESSAGE);
+            return;
+        }
+    }
+    set_rgb({int(numbers[0]), int(numbers[1]), int(numbers[2])});
+}
+
+void Hueloft::set_background(const Rgb &color)
+{
+    background = color;
+    update_contrast();
+}
+
+void Hueloft::update_contrast()
+{
+    const double ratio = colors::contrast(rgb, background);
+    static_cast<PlainLabel *>(contrast_label)->set_colors(to_qcolor(background), to_qcolor(rgb));
+    contrast_info->setText(colors::fixed(ratio, 2) + QStringLiteral(":1  ·  ") + contrast_rating(ratio));
+}
+
+void Hueloft::render_harmony()
+{
+    // The old swatches leave the strip at once but are deleted later, since this may run
+    // inside the click of one of them.
+    auto *layout = static_cast<QBoxLayout *>(harmony_strip->layout());
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
+        delete item;
+    }
+    layout->setContentsMargins(3, 0, 3, 0);
+    layout->setSpacing(6);
+    for (const Rgb &color : colors::harmony(rgb, harmony_var)) {
+        auto *swatch = new HarmonySwatch(to_qcolor(color), harmony_strip);
+        connect(swatch, &QAbstractButton::clicked, this, [this, color] { set_rgb(color); });
+        layout->addWidget(swatch);
+    }
+}

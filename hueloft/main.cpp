@@ -1,13 +1,153 @@
+// The program's entry point: command line, platform set-up, the window, then the
+// event loop or the smoke check.
+#include "hueloft/command_line.h"
 #include "hueloft/hueloft.h"
+#include "hueloft/smoke_check.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QTimer>
 #include <QWidget>
+
+#include <chrono>
+#include <cstdio>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
+namespace {
+
+// The arguments after the program's name, as the system hands them over.
+QStringList program_arguments(int argc, char *argv[])
+{
+    QStringList arguments;
+#ifdef _WIN32
+    // The wide command line keeps every character of a path that the ANSI one would lose.
+    (void)argc;
+    (void)argv;
+    int count = 0;
+    if (LPWSTR *wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 1; i < count; ++i)
+            arguments << QString::fromWCharArray(wide[i]);
+        LocalFree(wide);
+    }
+#else
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+#endif
+    return arguments;
+}
+
+// Without a console these writes go nowhere, which is what a windowed program wants.
+void write_to(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// System-wide DPI awareness, then the application identity that groups the task bar button.
+// Each library is loaded at run time; anything missing skips the rest silently.
+void prepare_windows_process()
+{
+#ifdef _WIN32
+    using SetAwareness = HRESULT(WINAPI *)(int);
+    using SetIdentity = HRESULT(WINAPI *)(PCWSTR);
+    HMODULE shcore = LoadLibraryW(L"shcore.dll");
+    if (!shcore)
+        return;
+    auto set_awareness = reinterpret_cast<SetAwareness>(
+        reinterpret_cast<void *>(GetProcAddress(shcore, "SetProcessDpiAwareness")));
+    if (!set_awareness)
+        return;
+    set_awareness(1);
+    HMODULE shell32 = LoadLibraryW(L"shell32.dll");
+    if (!shell32)
+        return;
+    auto set_identity = reinterpret_cast<SetIdentity>(
+        reinterpret_cast<void *>(GetProcAddress(shell32, "SetCurrentProcessExplicitAppUserModelID")));
+    if (set_identity)
+        set_identity(L"Quorvane.Hueloft.1");
+#endif
+}
+
+// Start-up measurement: with HUELOFT_EXIT_AFTER_FIRST_PAINT set, the program prints the
+// wall-clock time of its first painted frame (microseconds since the epoch) and quits.
+class FirstPaintProbe : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !seen_) {
+            seen_ = true;
+            QTimer::singleShot(0, qApp, [] {
+                const auto now = std::chrono::system_clock::now().time_since_epoch();
+                std::printf("first-paint-us %lld\n",
+                            static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool seen_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    // 1. The command line; help and usage errors end here, before any window.
+    const QString program = QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "hueloft")).fileName();
+    const CommandLine options = parse_command_line(program_arguments(argc, argv));
+    if (options.outcome == CommandLine::Outcome::help) {
+        write_to(stdout, usage_text(program));
+        return 0;
+    }
+    if (options.outcome == CommandLine::Outcome::error) {
+        write_to(stderr, usage_text(program) + program + QStringLiteral(": error: ") + options.error + u'\n');
+        return USAGE_EXIT_STATUS;
+    }
+
+    // 2. Windows only.
+    prepare_windows_process();
+
+    // Qt sees only the program's name: the options above are the program's own.
+    int qt_argc = 1;
+    QApplication app(qt_argc, argv);
+
+    // 3-4. The root window, hidden at once in smoke-check mode.
+    const QString report_path = options.smoke_test.value_or(QString());
+    const bool smoke_check = !report_path.isEmpty();
     QWidget root;
-    Hueloft workbench(&root, std::nullopt);
+    if (smoke_check)
+        root.hide();
+
+    // 5. The icon beside the executable, when there is one.
+    const QString icon_path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("icon.ico"));
+    if (QFile::exists(icon_path))
+        root.setWindowIcon(QIcon(icon_path));
+
+    // 6. The workbench.
+    Hueloft workbench(&root, options.state);
+
+    // 7. The smoke check replaces the event loop.
+    if (smoke_check)
+        return run_smoke_check(root, workbench, report_path);
+
+    // 8. The event loop, until the window goes.
+    FirstPaintProbe probe;
+    if (qEnvironmentVariableIsSet("HUELOFT_EXIT_AFTER_FIRST_PAINT"))
+        root.installEventFilter(&probe);
     root.show();
     return app.exec();
 }

@@ -1,0 +1,95 @@
+#include "hueloft/command_line.h"
+
+#include <array>
+
+namespace {
+
+struct Option {
+    QString name;
+    std::optional<QString> CommandLine::*target;  // null for --help
+};
+
+const std::array<Option, 3> OPTIONS = {{
+    {QStringLiteral("--state"), &CommandLine::state},
+    {QStringLiteral("--smoke-test"), &CommandLine::smoke_test},
+    {QStringLiteral("--help"), nullptr},
+}};
+
+CommandLine failure(const QString &message)
+{
+    CommandLine result;
+    result.outcome = CommandLine::Outcome::error;
+    result.error = message;
+    return result;
+}
+
+// The option a long name stands for: an exact name, or a prefix of exactly one name.
+// Returns null and fills `error` when no option or more than one fits.
+const Option *find_option(const QString &name, QString &error)
+{
+    const Option *found = nullptr;
+    QStringList fits;
+    for (const Option &option : OPTIONS) {
+        if (option.name == name)
+            return &option;
+        if (option.name.startsWith(name)) {
+            found = &option;
+            fits << option.name;
+        }
+    }
+    if (fits.size() == 1)
+        return found;
+    if (fits.isEmpty())
+        error = QStringLiteral("unrecognized argument: %1").arg(name);
+    else
+        error = QStringLiteral("ambiguous option: %1 could match %2").arg(name, fits.join(QStringLiteral(", ")));
+    return nullptr;
+}
+
+// A following argument that looks like an option is not taken as a value.
+bool looks_like_option(const QString &argument) { return argument.size() > 1 && argument.startsWith(u'-'); }
+
+}  // namespace
+
+CommandLine parse_command_line(const QStringList &arguments)
+{
+    CommandLine result;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == QLatin1String("-h"))
+            return CommandLine{CommandLine::Outcome::help, {}, {}, {}};
+        if (!argument.startsWith(QLatin1String("--")) || argument == QLatin1String("--"))
+            return failure(QStringLiteral("unrecognized argument: %1").arg(argument));
+
+        const qsizetype equals = argument.indexOf(u'=');
+        const QString name = equals < 0 ? argument : argument.left(equals);
+        QString error;
+        const Option *option = find_option(name, error);
+        if (!option)
+            return failure(error);
+        if (!option->target) {
+            if (equals >= 0)
+                return failure(QStringLiteral("%1 takes no value").arg(option->name));
+            return CommandLine{CommandLine::Outcome::help, {}, {}, {}};
+        }
+        if (equals >= 0) {
+            result.*(option->target) = argument.mid(equals + 1);
+        } else if (i + 1 < arguments.size() && !looks_like_option(arguments[i + 1])) {
+            result.*(option->target) = arguments[++i];
+        } else {
+            return failure(QStringLiteral("%1 needs one value").arg(option->name));
+        }
+    }
+    return result;
+}
+
+QString usage_text(const QString &program)
+{
+    return QStringLiteral("usage: %1 [-h] [--state PATH] [--smoke-test PATH]\n"
+                          "\n"
+                          "options:\n"
+                          "  -h, --help          Show this help and exit\n"
+                          "  --state PATH        Use an explicit local workspace JSON path\n"
+                          "  --smoke-test PATH   Write automated widget smoke-check results and exit\n")
+        .arg(program);
+}

@@ -1,0 +1,78 @@
+// The dark look of the window: its colors, fonts, one style sheet, the style
+// variants, and the two plain widgets whose colors are set per widget.
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QString>
+
+class QPushButton;
+class QStyle;
+class QWidget;
+
+// Colors shared across the program.
+inline const QColor BG{0x10, 0x15, 0x1F};      // window and page background
+inline const QColor PANEL{0x1B, 0x23, 0x32};   // panel background
+inline const QColor EDGE{0x35, 0x41, 0x59};    // borders and unfocused rings
+inline const QColor TEXT{0xF3, 0xF5, 0xFA};    // text
+inline const QColor MUTED{0xB7, 0xC4, 0xD8};   // secondary text
+inline const QColor ACCENT{0x8B, 0xE8, 0xD8};  // accent, focus and selection
+
+// Colors only the theme uses.
+inline const QColor BUTTON{0x2B, 0x37, 0x4C};           // button background
+inline const QColor BUTTON_ACTIVE{0x3B, 0x4D, 0x66};    // button under the pointer
+inline const QColor BUTTON_DISABLED{0x20, 0x28, 0x37};  // disabled button background
+inline const QColor TEXT_DISABLED{0x89, 0x96, 0xAB};    // disabled button text
+inline const QColor ACCENT_ACTIVE{0xB8, 0xFF, 0xF0};    // accent button under the pointer
+inline const QColor FIELD{0x11, 0x19, 0x27};            // text field and slider trough
+inline const QColor DROP_DOWN{0x24, 0x31, 0x46};        // drop-down field and its list
+
+// The default font of every widget: "Segoe UI" at the given size, with stand-ins
+// where that family is not installed.
+QFont ui_font(int points = 11);
+// "Segoe UI Semibold" at the given size, with semibold stand-ins.
+QFont semibold_font(int points);
+
+// The flat base style (shared by the whole application) and the one style sheet.
+QStyle *flat_style();
+QString style_sheet();
+
+// Style variants: "Panel", "Muted", "Heading", "Accent"; an empty name is the default.
+void set_variant(QWidget *widget, const char *variant);
+QLabel *make_label(const QString &text, const char *variant = "", QWidget *parent = nullptr);
+QPushButton *make_button(const QString &text, const char *variant = "", QWidget *parent = nullptr);
+
+// A label that the theme leaves alone: it paints its own background and text.
+class PlainLabel : public QLabel {
+public:
+    explicit PlainLabel(const QString &text = {}, QWidget *parent = nullptr);
+
+    void set_colors(const QColor &background, const QColor &foreground);
+    QColor background() const { return background_; }
+    QColor foreground() const { return foreground_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QColor background_ = BG;
+    QColor foreground_ = TEXT;
+};
+
+// A flat button without text, filled with one color: a 2-pixel border in a darker
+// shade of it, and an ACCENT ring while it has keyboard focus.
+class HarmonySwatch : public QAbstractButton {
+public:
+    explicit HarmonySwatch(const QColor &color, QWidget *parent = nullptr);
+
+    QColor color() const { return color_; }
+    QSize sizeHint() const override;  // 3 characters by 1 line, plus the border
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QColor color_;
+};

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace colors {
 
@@ -62,8 +63,11 @@ public:
     {
         const qsizetype start = pos_;
         while (!at_end()) {
+            const char16_t u = text_[pos_].unicode();
             int width = 1;
-            const int d = unicode::decimal_value(peek(width));
+            const int d = u >= u'0' && u <= u'9' ? int(u - u'0')
+                          : u < 0x80              ? -1
+                                                  : unicode::decimal_value(peek(width));
             if (d < 0)
                 break;
             each_digit(d);
@@ -178,35 +182,56 @@ bool parse_bare_triple(QStringView text, Rgb &out)
     return true;
 }
 
-// A decimal number: digits, then optionally "." and digits; the digits of any script are
-// copied to ASCII into number, after whatever the caller put there (a sign).
-bool take_number(Scanner &in, std::string &number)
+// The ASCII text of a decimal number, [-]digits[.digits], kept on the stack unless it is long.
+class NumberText {
+public:
+    void push(char c)
+    {
+        if (size_ < sizeof short_) {
+            short_[size_++] = c;
+            return;
+        }
+        if (long_.empty())
+            long_.assign(short_, size_);
+        long_.push_back(c);
+        ++size_;
+    }
+    const char *begin() const { return size_ <= sizeof short_ ? short_ : long_.data(); }
+    const char *end() const { return begin() + size_; }
+
+private:
+    char short_[40];
+    std::string long_;
+    size_t size_ = 0;
+};
+
+// A decimal number: digits, then optionally "." and digits, copied to ASCII into number
+// after whatever the caller put there (a sign). The digits may be of any script.
+bool take_number(Scanner &in, NumberText &number)
 {
-    const auto append = [&](int d) { number.push_back(char('0' + d)); };
+    const auto append = [&](int d) { number.push(char('0' + d)); };
     if (!in.take_digits(append))
         return false;
     if (in.take(u'.')) {
-        number.push_back('.');
+        number.push('.');
         if (!in.take_digits(append))
             return false;
     }
     return true;
 }
 
-// The double nearest to a decimal text of the form [-]digits[.digits].
-double to_double(const std::string &number)
+// The double nearest to a decimal number.
+double to_double(const NumberText &number)
 {
     double value = 0;
-    const char *first = number.data();
-    const char *last = first + number.size();
-    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::fixed);
+    const auto [end, error] = std::from_chars(number.begin(), number.end(), value, std::chars_format::fixed);
     if (error == std::errc::result_out_of_range) {
         // Too large for a double: infinity. Too small: zero (the nearest double either way).
-        const bool negative = number.front() == '-';
-        const char *digits = first + (negative ? 1 : 0);
-        while (digits != last && *digits == '0')
+        const bool negative = *number.begin() == '-';
+        const char *digits = number.begin() + (negative ? 1 : 0);
+        while (digits != number.end() && *digits == '0')
             ++digits;
-        const bool whole_part = digits != last && *digits != '.';
+        const bool whole_part = digits != number.end() && *digits != '.';
         value = whole_part ? HUGE_VAL : 0.0;
         return negative ? -value : value;
     }
@@ -219,10 +244,10 @@ bool parse_hsl_function(QStringView text, double &hue, double &saturation, doubl
     Scanner in(text);
     if (!(in.take_letter('h') && in.take_letter('s') && in.take_letter('l') && in.take(u'(')))
         return false;
-    std::string hue_text, saturation_text, lightness_text;
+    NumberText hue_text, saturation_text, lightness_text;
     in.skip_white_space();
     if (in.take(u'-'))
-        hue_text.push_back('-');
+        hue_text.push('-');
     if (!take_number(in, hue_text))
         return false;
     in.skip_white_space();
@@ -283,8 +308,22 @@ QString rgb_text(const Rgb &c)
 QString hsl_text(const Rgb &c)
 {
     const Hls hls = rgb_to_hls(c.r / 255.0, c.g / 255.0, c.b / 255.0);
-    return QLatin1String("hsl(") + fixed(hls.h * 360.0, 2) + QLatin1String(", ") + fixed(hls.s * 100.0, 2) +
-           QLatin1String("%, ") + fixed(hls.l * 100.0, 2) + QLatin1String("%)");
+    // Written into one buffer: this text is made on every change of the current color.
+    char buffer[3 * 320 + 16];
+    char *out = buffer;
+    char *const last = buffer + sizeof buffer;
+    const auto put = [&](std::string_view piece) { out = std::copy(piece.begin(), piece.end(), out); };
+    const auto number = [&](double value) {
+        out = std::to_chars(out, last - 8, value, std::chars_format::fixed, 2).ptr;
+    };
+    put("hsl(");
+    number(hls.h * 360.0);
+    put(", ");
+    number(hls.s * 100.0);
+    put("%, ");
+    number(hls.l * 100.0);
+    put("%)");
+    return QString::fromLatin1(buffer, qsizetype(out - buffer));
 }
 
 Rgb parse_color(QStringView text)

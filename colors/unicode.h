@@ -9,7 +9,13 @@ namespace colors::unicode {
 
 // U+0009..000D, U+001C..001F, space, U+0085, U+00A0, U+1680, U+2000..200A,
 // U+2028, U+2029, U+202F, U+205F, U+3000.
-bool is_white_space(char32_t c);
+inline bool is_white_space(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20);
+    return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
+           c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
 // LF, CR, VT, FF, U+001C..001E, U+0085, U+2028, U+2029 (CR LF is one break; the caller pairs them).
 bool is_line_break(char32_t c);
 // The value 0..9 of a decimal digit of any script (general category Nd), else -1.

@@ -1,11 +1,110 @@
 #include "hueloft/color_field.h"
 
-ColorField::ColorField(QWidget *parent) : QWidget(parent) {}
-void ColorField::set_texture(const QImage &image) { texture_ = image; update(); }
-void ColorField::set_marker(QPointF centre) { marker_ = centre; update(); }
-QSize ColorField::sizeHint() const { return {604, 289}; }
-void ColorField::paintEvent(QPaintEvent *) {}
+#include "hueloft/theme.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+// Saturation and value steps of one arrow key, or nothing for any other key.
+bool arrow_step(int key, double &ds, double &dv)
+{
+    constexpr double STEP = 0.01;
+    switch (key) {
+    case Qt::Key_Left: ds = -STEP; dv = 0; return true;
+    case Qt::Key_Right: ds = STEP; dv = 0; return true;
+    case Qt::Key_Up: ds = 0; dv = STEP; return true;
+    case Qt::Key_Down: ds = 0; dv = -STEP; return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+ColorField::ColorField(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ColorField::set_texture(const QImage &image)
+{
+    texture_ = image;
+    update();
+}
+
+void ColorField::set_marker(QPointF centre)
+{
+    if (centre == marker_)
+        return;
+    marker_ = centre;
+    update();
+}
+
+QSize ColorField::sizeHint() const { return {600 + 2 * RING, 285 + 2 * RING}; }
+
+bool ColorField::event(QEvent *e)
+{
+    // Claim the arrow keys before any shortcut can: they always nudge the marker here.
+    if (e->type() == QEvent::ShortcutOverride) {
+        double ds, dv;
+        if (arrow_step(static_cast<QKeyEvent *>(e)->key(), ds, dv)) {
+            e->accept();
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+void ColorField::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), PANEL);
+    painter.drawImage(QPointF(RING, RING), texture_);
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, 4));
+    painter.drawEllipse(marker_, MARKER_RADIUS, MARKER_RADIUS);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawEllipse(marker_, MARKER_RADIUS, MARKER_RADIUS);
+
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QColor ring = hasFocus() ? ACCENT : EDGE;
+    const int w = width(), h = height();
+    painter.fillRect(0, 0, w, RING, ring);
+    painter.fillRect(0, h - RING, w, RING, ring);
+    painter.fillRect(0, 0, RING, h, ring);
+    painter.fillRect(w - RING, 0, RING, h, ring);
+}
+
 void ColorField::resizeEvent(QResizeEvent *) { emit resized(); }
-void ColorField::mousePressEvent(QMouseEvent *) {}
-void ColorField::mouseMoveEvent(QMouseEvent *) {}
-void ColorField::keyPressEvent(QKeyEvent *) {}
+
+void ColorField::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton)
+        emit picked(e->position());
+    else
+        QWidget::mousePressEvent(e);
+}
+
+void ColorField::mouseMoveEvent(QMouseEvent *e)
+{
+    if (e->buttons() & Qt::LeftButton)
+        emit picked(e->position());
+    else
+        QWidget::mouseMoveEvent(e);
+}
+
+void ColorField::keyPressEvent(QKeyEvent *e)
+{
+    double ds, dv;
+    if (arrow_step(e->key(), ds, dv)) {
+        e->accept();
+        emit nudged(ds, dv);
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}

@@ -12,6 +12,9 @@ class ColorField : public QWidget {
 public:
     explicit ColorField(QWidget *parent = nullptr);
 
+    static constexpr int RING = 2;         // focus ring thickness; the texture starts inside it
+    static constexpr int MARKER_RADIUS = 7;
+
     void set_texture(const QImage &image);  // shown with its top-left corner at (2, 2)
     const QImage &texture() const { return texture_; }
     void set_marker(QPointF centre);  // the ring's centre, unrounded
@@ -24,6 +27,7 @@ signals:
     void nudged(double ds, double dv);
 
 protected:
+    bool event(QEvent *) override;
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
     void mousePressEvent(QMouseEvent *) override;

@@ -1,13 +1,113 @@
 #include "hueloft/hue_strip.h"
 
-RainbowCanvas::RainbowCanvas(int fixed_height, QWidget *parent) : QWidget(parent) { setFixedHeight(fixed_height); }
-void RainbowCanvas::set_rainbow(const QImage &image) { rainbow_ = image; update(); }
-void RainbowCanvas::paintEvent(QPaintEvent *) {}
+#include "hueloft/theme.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+// Degrees of one key on the hue strip: Left -1, Right +1, anything else 0.
+double hue_step(int key)
+{
+    if (key == Qt::Key_Left)
+        return -1;
+    if (key == Qt::Key_Right)
+        return 1;
+    return 0;
+}
+
+}  // namespace
+
+RainbowCanvas::RainbowCanvas(int fixed_height, QWidget *parent) : QWidget(parent)
+{
+    setFixedHeight(fixed_height);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void RainbowCanvas::set_rainbow(const QImage &image)
+{
+    rainbow_ = image;
+    update();
+}
+
+void RainbowCanvas::paint_rainbow(QPainter &painter) const
+{
+    painter.fillRect(rect(), BG);
+    painter.drawImage(QPoint(0, 0), rainbow_);
+}
+
+void RainbowCanvas::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paint_rainbow(painter);
+}
+
 void RainbowCanvas::resizeEvent(QResizeEvent *) { emit resized(width(), height()); }
 
-HueStrip::HueStrip(QWidget *parent) : RainbowCanvas(24, parent) {}
-void HueStrip::set_marker(double x) { marker_ = x; update(); }
-void HueStrip::paintEvent(QPaintEvent *) {}
-void HueStrip::mousePressEvent(QMouseEvent *) {}
-void HueStrip::mouseMoveEvent(QMouseEvent *) {}
-void HueStrip::keyPressEvent(QKeyEvent *) {}
+HueStrip::HueStrip(QWidget *parent) : RainbowCanvas(HEIGHT, parent) { setFocusPolicy(Qt::StrongFocus); }
+
+void HueStrip::set_marker(double x)
+{
+    if (x == marker_)
+        return;
+    marker_ = x;
+    update();
+}
+
+bool HueStrip::event(QEvent *e)
+{
+    // Claim Left and Right before any shortcut can: they always turn the hue here.
+    if (e->type() == QEvent::ShortcutOverride && hue_step(static_cast<QKeyEvent *>(e)->key()) != 0) {
+        e->accept();
+        return true;
+    }
+    return RainbowCanvas::event(e);
+}
+
+void HueStrip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paint_rainbow(painter);
+
+    const QLineF line(marker_, 0, marker_, HEIGHT);
+    painter.setPen(QPen(Qt::black, 5, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(line);
+    painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(line);
+
+    const QColor ring = hasFocus() ? ACCENT : EDGE;
+    const int w = width(), h = height();
+    painter.fillRect(0, 0, w, RING, ring);
+    painter.fillRect(0, h - RING, w, RING, ring);
+    painter.fillRect(0, 0, RING, h, ring);
+    painter.fillRect(w - RING, 0, RING, h, ring);
+}
+
+void HueStrip::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton)
+        emit picked(e->position());
+    else
+        RainbowCanvas::mousePressEvent(e);
+}
+
+void HueStrip::mouseMoveEvent(QMouseEvent *e)
+{
+    if (e->buttons() & Qt::LeftButton)
+        emit picked(e->position());
+    else
+        RainbowCanvas::mouseMoveEvent(e);
+}
+
+void HueStrip::keyPressEvent(QKeyEvent *e)
+{
+    const double degrees = hue_step(e->key());
+    if (degrees != 0) {
+        e->accept();
+        emit nudged(degrees);
+        return;
+    }
+    RainbowCanvas::keyPressEvent(e);
+}

@@ -5,6 +5,8 @@
 #include <QPointF>
 #include <QWidget>
 
+class QPainter;
+
 // A canvas that owns its current rainbow image and paints it at (0, 0).
 class RainbowCanvas : public QWidget {
     Q_OBJECT
@@ -21,6 +23,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
+    void paint_rainbow(QPainter &painter) const;
 
     QImage rainbow_;
 };
@@ -32,6 +35,9 @@ class HueStrip : public RainbowCanvas {
 public:
     explicit HueStrip(QWidget *parent = nullptr);
 
+    static constexpr int HEIGHT = 24;
+    static constexpr int RING = 1;
+
     void set_marker(double x);
     double marker() const { return marker_; }
 
@@ -40,6 +46,7 @@ signals:
     void nudged(double degrees);    // Left: -1, Right: +1
 
 protected:
+    bool event(QEvent *) override;
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
     void mouseMoveEvent(QMouseEvent *) override;

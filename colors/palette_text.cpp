@@ -2,8 +2,6 @@
 #include "colors/colors.h"
 #include "colors/unicode.h"
 
-#include <string_view>
-
 namespace colors {
 
 namespace {
@@ -15,8 +13,7 @@ const QString TOO_LARGE_MESSAGE = QStringLiteral("The pasted palette is too larg
 const QString TOO_MANY_MESSAGE = QStringLiteral("Use a maximum of 128 colors per palette.");
 const QString NO_COLORS_MESSAGE = QStringLiteral("The clipboard has no color values.");
 
-using Span = std::u32string_view;
-using Tokens = std::vector<Span>;
+using Tokens = std::vector<QStringView>;   // views into the text being read
 
 QString join_lines(const QStringList &lines) { return lines.join(QLatin1Char('\n')); }
 
@@ -41,80 +38,77 @@ QString one_per_line(const Palette &palette, Writer write)
     return join_lines(lines);
 }
 
-// The text back as UTF-16; a lone surrogate stays the code unit it was.
-QString to_qstring(Span text)
+// The code point that starts at `at`: a surrogate pair counts as the one character it encodes.
+char32_t code_point_at(QStringView text, qsizetype at)
 {
-    QString out;
-    out.reserve(qsizetype(text.size()));
-    for (char32_t c : text) {
-        if (c > 0xFFFF) {
-            out += QChar(QChar::highSurrogate(c));
-            out += QChar(QChar::lowSurrogate(c));
-        } else {
-            out += QChar(char16_t(c));
-        }
-    }
-    return out;
+    const char16_t u = text[at].unicode();
+    if (QChar::isHighSurrogate(u) && at + 1 < text.size() && QChar::isLowSurrogate(text[at + 1].unicode()))
+        return QChar::surrogateToUcs4(u, text[at + 1].unicode());
+    return u;
 }
 
 // "#" at `at` followed by exactly `digits` hex digits that end a word: the token's length, else 0.
-size_t hash_token(Span text, size_t at, size_t digits)
+qsizetype hash_token(QStringView text, qsizetype at, qsizetype digits)
 {
-    const size_t end = at + 1 + digits;
+    const qsizetype end = at + 1 + digits;
     if (end > text.size())
         return 0;
-    for (size_t k = at + 1; k < end; ++k) {
-        if (unicode::hex_value(text[k]) < 0)
+    for (qsizetype k = at + 1; k < end; ++k) {
+        if (unicode::hex_value(text[k].unicode()) < 0)
             return 0;
     }
-    const bool word_ends = end == text.size() || !unicode::is_word(text[end]);
+    const bool word_ends = end == text.size() || !unicode::is_word(code_point_at(text, end));
     return word_ends ? 1 + digits : 0;
 }
 
-char32_t ascii_lower(char32_t c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+char16_t ascii_lower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; }
 
 // "rgb(" or "hsl(" at `at`, the letters in either case.
-bool function_opens(Span text, size_t at)
+bool function_opens(QStringView text, qsizetype at)
 {
-    if (at + 4 > text.size() || text[at + 3] != '(')
+    if (at + 4 > text.size() || text[at + 3] != u'(')
         return false;
-    const char32_t a = ascii_lower(text[at]), b = ascii_lower(text[at + 1]), c = ascii_lower(text[at + 2]);
-    return (a == 'r' && b == 'g' && c == 'b') || (a == 'h' && b == 's' && c == 'l');
+    const char16_t a = ascii_lower(text[at].unicode()), b = ascii_lower(text[at + 1].unicode()),
+                   c = ascii_lower(text[at + 2].unicode());
+    return (a == u'r' && b == u'g' && c == u'b') || (a == u'h' && b == u's' && c == u'l');
 }
 
-// Picks color tokens out of free text, left to right, without overlaps. Stops after
-// one token more than a palette may hold: that many already decides the outcome.
-Tokens scan_tokens(Span text)
+// Picks color tokens out of free text, left to right, without overlaps. Every token
+// character is ASCII, so the scan walks UTF-16 units; a unit of a surrogate pair starts
+// nothing, just as the character it belongs to would not. Stops after one token more
+// than a palette may hold: that many already decides the outcome.
+Tokens scan_tokens(QStringView text)
 {
-    const size_t n = text.size();
+    const qsizetype n = text.size();
     // The first ")" at or after the last place searched, n when there is none. Starts only
-    // move forward, so every ")" search together reads the text once.
-    size_t close = 0;
-    bool searched = false;
-    auto close_from = [&](size_t from) {
-        if (!searched || close < from) {
+    // move forward, so all the ")" searches together read the text once.
+    qsizetype close = -1;
+    auto close_from = [&](qsizetype from) {
+        if (close < from) {
             close = from;
-            while (close < n && text[close] != ')')
+            while (close < n && text[close] != u')')
                 ++close;
-            searched = true;
         }
         return close;
     };
 
     Tokens tokens;
-    for (size_t i = 0; i < n && tokens.size() <= MAX_COLORS;) {
-        size_t length = 0;
-        if (text[i] == '#') {
+    for (qsizetype i = 0; i < n && tokens.size() <= MAX_COLORS;) {
+        const char16_t c = text[i].unicode();
+        qsizetype length = 0;
+        if (c == u'#') {
             length = hash_token(text, i, 6);
             if (length == 0)
                 length = hash_token(text, i, 3);
-        } else if (function_opens(text, i)) {
-            const size_t end = close_from(i + 4);
-            if (end < n)
-                length = end + 1 - i;
+        } else if ((c | 0x20) == u'r' || (c | 0x20) == u'h') {
+            if (function_opens(text, i)) {
+                const qsizetype end = close_from(i + 4);
+                if (end < n)
+                    length = end + 1 - i;
+            }
         }
         if (length > 0) {
-            tokens.push_back(text.substr(i, length));
+            tokens.push_back(text.mid(i, length));
             i += length;
         } else {
             ++i;
@@ -123,20 +117,32 @@ Tokens scan_tokens(Span text)
     return tokens;
 }
 
-// The lines of the text, trimmed, blank ones left out; CR LF is one break. Stops after
-// one line more than a palette may hold.
-Tokens nonblank_lines(Span text)
+// Every white-space character lies in the Basic Multilingual Plane, and no half of a
+// surrogate pair is white space, so trimming can work on UTF-16 units.
+QStringView trim(QStringView text)
 {
-    const size_t n = text.size();
+    while (!text.isEmpty() && unicode::is_white_space(text.front().unicode()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && unicode::is_white_space(text.back().unicode()))
+        text.chop(1);
+    return text;
+}
+
+// The lines of the text, trimmed, blank ones left out; CR LF is one break. Every line
+// break is in the Basic Multilingual Plane too. Stops after one line more than a palette
+// may hold.
+Tokens nonblank_lines(QStringView text)
+{
+    const qsizetype n = text.size();
     Tokens lines;
-    size_t start = 0;
-    for (size_t i = 0; i <= n && lines.size() <= MAX_COLORS; ++i) {
-        if (i < n && !unicode::is_line_break(text[i]))
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= n && lines.size() <= MAX_COLORS; ++i) {
+        if (i < n && !unicode::is_line_break(text[i].unicode()))
             continue;
-        const Span line = unicode::trim(text.substr(start, i - start));
-        if (!line.empty())
+        const QStringView line = trim(text.sliced(start, i - start));
+        if (!line.isEmpty())
             lines.push_back(line);
-        if (i + 1 < n && text[i] == '\r' && text[i + 1] == '\n')
+        if (i + 1 < n && text[i] == u'\r' && text[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
@@ -163,10 +169,9 @@ Palette parse_palette(QStringView text)
     if (text.size() > 2 * MAX_TEXT_LENGTH || length_in_code_points(text) > MAX_TEXT_LENGTH)
         throw ValueError(TOO_LARGE_MESSAGE);
 
-    const std::u32string points = unicode::code_points(text);
-    Tokens tokens = scan_tokens(points);
+    Tokens tokens = scan_tokens(text);
     if (tokens.empty())
-        tokens = nonblank_lines(points);
+        tokens = nonblank_lines(text);
     if (tokens.size() > MAX_COLORS)
         throw ValueError(TOO_MANY_MESSAGE);
     if (tokens.empty())
@@ -174,8 +179,8 @@ Palette parse_palette(QStringView text)
 
     Palette palette;
     palette.reserve(tokens.size());
-    for (Span token : tokens)
-        palette.push_back(parse_color(to_qstring(token)));
+    for (QStringView token : tokens)
+        palette.push_back(parse_color(token));
     return palette;
 }
 

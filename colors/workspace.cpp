@@ -69,7 +69,7 @@ struct Json {
     std::vector<Json> items;     // List: the entries; Object: the member values
     std::vector<QString> keys;   // Object: the member names, beside their values
 
-    // The value of the last member with this name, or null when there is none.
+    // The value of the last member with this name, or nullptr when there is none.
     const Json *member(QStringView key) const
     {
         for (size_t i = keys.size(); i-- > 0;) {

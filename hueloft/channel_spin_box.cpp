@@ -1,9 +1,11 @@
 #include "hueloft/channel_spin_box.h"
 
 #include "colors/colors.h"
+#include "hueloft/theme.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 
@@ -90,4 +92,17 @@ void ChannelSpinBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     QAbstractSpinBox::keyPressEvent(event);
+}
+
+void ChannelSpinBox::paintEvent(QPaintEvent *event)
+{
+    QAbstractSpinBox::paintEvent(event);
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    QPainter painter(this);
+    const StepEnabled enabled = isEnabled() ? stepEnabled() : StepNone;
+    const QRect up = style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, this);
+    const QRect down = style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, this);
+    draw_chevron(&painter, up, true, enabled & StepUpEnabled ? TEXT : TEXT_DISABLED);
+    draw_chevron(&painter, down, false, enabled & StepDownEnabled ? TEXT : TEXT_DISABLED);
 }

@@ -23,4 +23,5 @@ protected:
     StepEnabled stepEnabled() const override;
     QValidator::State validate(QString &input, int &pos) const override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;  // the arrows, drawn over the styled buttons
 };

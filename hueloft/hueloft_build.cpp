@@ -208,7 +208,7 @@ void Hueloft::_build()
     add(picker_box,
         wrapping_label(QStringLiteral("Drag to choose • arrow keys adjust • exact RGB inputs reach every 24-bit value"),
                        "Panel", 600),
-        10, 0, 0, Qt::AlignLeft);
+        10, 0);
     panel_grid->addWidget(picker, 0, 0);
 
     // Right panel: the selected color, its values, channels, actions and contrast.
@@ -274,7 +274,7 @@ void Hueloft::_build()
     contrast_label = sample;
     add(right_box, contrast_label, 5, 5);
     contrast_info = wrapping_label(QString(), "Panel", 320);
-    add(right_box, contrast_info, 0, 0, 0, Qt::AlignLeft);
+    add(right_box, contrast_info);
 
     QFrame *bg_row = make_frame(QBoxLayout::LeftToRight, "Panel");
     QPushButton *white_button = make_button(QStringLiteral("White background"));
@@ -294,7 +294,7 @@ void Hueloft::_build()
     // Harmonies row.
     QFrame *harmonies = make_frame(QBoxLayout::LeftToRight);
     add(box(harmonies), make_label(QStringLiteral("COLOR HARMONIES"), "Muted"), 0, 12);
-    harmony_combo = new QComboBox;
+    harmony_combo = new DropDown;
     harmony_combo->addItems(colors::HARMONY_KINDS);
     harmony_combo->setCurrentText(harmony_var);
     harmony_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -347,7 +347,6 @@ void Hueloft::_build()
     shelf_layout->setSpacing(0);
     shelf_layout->setSizeConstraint(QLayout::SetFixedSize);  // the strip is as wide as its swatches
     palette_canvas->setWidget(palette_inner);
-    palette_canvas->setFixedHeight(110 + palette_canvas->horizontalScrollBar()->sizeHint().height());
     add(page, palette_canvas);
 
     // Footer buttons.
@@ -355,7 +354,7 @@ void Hueloft::_build()
     QPushButton *copy_palette_button = make_button(QStringLiteral("Copy palette"), "Accent");
     connect(copy_palette_button, &QPushButton::clicked, this, [this] { copy_palette(); });
     add(box(footer_controls), copy_palette_button);
-    format_combo = new QComboBox;
+    format_combo = new DropDown;
     format_combo->addItems({QStringLiteral("HEX"), QStringLiteral("RGB"), QStringLiteral("HSL"), QStringLiteral("CSS")});
     format_combo->setCurrentText(format_var);
     format_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -377,7 +376,7 @@ void Hueloft::_build()
     // Status line, info line and maker line.
     status_label = wrapping_label(status, "", 1050);
     status_label->setObjectName(QStringLiteral("status"));
-    add(page, status_label, 0, 0, 0, Qt::AlignLeft);
+    add(page, status_label);
     add(page,
         make_label(QStringLiteral("16,777,216 sRGB colors • no account • no network • Ctrl+C / Ctrl+V • "
                                   "Ctrl+Shift+C / V for palettes"),
@@ -388,6 +387,9 @@ void Hueloft::_build()
     add(page, maker, 4, 0, 0, Qt::AlignLeft);
 
     viewport->setWidget(shell);
+    // The shelf shows 110 pixels of swatches above its bar, at the bar's styled height.
+    palette_canvas->horizontalScrollBar()->ensurePolished();
+    palette_canvas->setFixedHeight(110 + palette_canvas->horizontalScrollBar()->sizeHint().height());
     viewport->viewport()->installEventFilter(this);
     shell->installEventFilter(this);
     fit_shell();

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -89,11 +90,6 @@ QComboBox, QComboBox:focus, QComboBox:on {
 }
 QComboBox:hover { border-color: @MUTED; }
 QComboBox::drop-down { border: none; width: 22px; }
-QComboBox::down-arrow {
-    width: 0px; height: 0px;
-    border-left: 5px solid transparent; border-right: 5px solid transparent;
-    border-top: 6px solid @TEXT;
-}
 QComboBox QAbstractItemView {
     background-color: @DROP_DOWN; color: @TEXT; border: 1px solid @EDGE;
     selection-background-color: @BUTTON_ACTIVE; selection-color: @TEXT; outline: none;
@@ -112,16 +108,6 @@ QAbstractSpinBox::up-button, QAbstractSpinBox::down-button {
 QAbstractSpinBox::up-button { subcontrol-position: top right; border-top-right-radius: 6px; }
 QAbstractSpinBox::down-button { subcontrol-position: bottom right; border-bottom-right-radius: 6px; }
 QAbstractSpinBox::up-button:hover, QAbstractSpinBox::down-button:hover { background-color: @BUTTON_ACTIVE; }
-QAbstractSpinBox::up-arrow {
-    width: 0px; height: 0px;
-    border-left: 4px solid transparent; border-right: 4px solid transparent;
-    border-bottom: 5px solid @TEXT;
-}
-QAbstractSpinBox::down-arrow {
-    width: 0px; height: 0px;
-    border-left: 4px solid transparent; border-right: 4px solid transparent;
-    border-top: 5px solid @TEXT;
-}
 
 QSlider:horizontal { background-color: @PANEL; min-height: 22px; }
 QSlider::groove:horizontal { background-color: @FIELD; height: 8px; border-radius: 4px; border: 1px solid @EDGE; }
@@ -224,4 +210,28 @@ void HarmonySwatch::paintEvent(QPaintEvent *)
         painter.setPen(QPen(ACCENT, 2));
         painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
+}
+
+void draw_chevron(QPainter *painter, const QRectF &box, bool up, const QColor &color)
+{
+    const qreal half = std::min<qreal>(4.0, std::min(box.width(), box.height()) / 2.0 - 1.0);
+    if (half <= 0)
+        return;
+    const QPointF c = box.center();
+    const qreal rise = up ? -half / 2 : half / 2;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->drawPolyline(QPolygonF{{c.x() - half, c.y() - rise}, {c.x(), c.y() + rise}, {c.x() + half, c.y() - rise}});
+    painter->restore();
+}
+
+void DropDown::paintEvent(QPaintEvent *event)
+{
+    QComboBox::paintEvent(event);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect arrow = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+    QPainter painter(this);
+    draw_chevron(&painter, arrow, false, isEnabled() ? TEXT : TEXT_DISABLED);
 }

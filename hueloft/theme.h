@@ -4,10 +4,12 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QComboBox>
 #include <QFont>
 #include <QLabel>
 #include <QString>
 
+class QPainter;
 class QPushButton;
 class QStyle;
 class QWidget;
@@ -43,6 +45,18 @@ QString style_sheet();
 void set_variant(QWidget *widget, const char *variant);
 QLabel *make_label(const QString &text, const char *variant = "", QWidget *parent = nullptr);
 QPushButton *make_button(const QString &text, const char *variant = "", QWidget *parent = nullptr);
+
+// A small arrow head (a chevron) centred in box.
+void draw_chevron(QPainter *painter, const QRectF &box, bool up, const QColor &color);
+
+// A read-only drop-down whose arrow is drawn in TEXT on the dark field.
+class DropDown : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
 
 // A label that the theme leaves alone: it paints its own background and text.
 class PlainLabel : public QLabel {

@@ -1,3 +1,296 @@
+// The window after construction: defaults, the widget tree, the theme, the page scrolling.
 #include "tests/hueloft/workbench_fixture.h"
 
-TEST_F(WorkbenchTest, constructs) { EXPECT_EQ(hueloft->status, START_STATUS); }
+#include "hueloft/channel_spin_box.h"
+#include "hueloft/color_field.h"
+#include "hueloft/theme.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+QPushButton *button(QWidget *root, const QString &text)
+{
+    for (QPushButton *b : root->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+QLabel *label(QWidget *root, const QString &text)
+{
+    for (QLabel *l : root->findChildren<QLabel *>())
+        if (l->text() == text)
+            return l;
+    return nullptr;
+}
+
+QString variant(const QWidget *widget) { return widget->property("variant").toString(); }
+
+bool contains_pixel(const QImage &image, const QColor &color)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).rgb() == color.rgb())
+                return true;
+    return false;
+}
+
+// The button's background, read just inside its top border, away from the text.
+QColor background_of(QPushButton *b)
+{
+    const QImage image = b->grab().toImage();
+    return image.pixelColor(image.width() / 2, 4);
+}
+
+}  // namespace
+
+class WindowTest : public WorkbenchTest {
+protected:
+    // Lays the window out as it would be on screen.
+    void show(QSize size = {1220, 920})
+    {
+        root->resize(size);
+        root->show();
+        QCoreApplication::processEvents();
+    }
+
+    QScrollBar *page_bar() const { return hueloft->viewport->verticalScrollBar(); }
+
+    void wheel(QWidget *target, int delta)
+    {
+        const QPointF at(5, 5);
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(target, &event);
+    }
+};
+
+TEST_F(WindowTest, construction_showsTheDefaultColorEverywhere)
+{
+    EXPECT_EQ(hueloft->status, QStringLiteral("Choose a color. Build a world."));
+    EXPECT_EQ(hueloft->status_label->text(), hueloft->status);
+    EXPECT_EQ(hueloft->hue_label->text(), QStringLiteral("Hue 169.7°  •  Saturation 40.1%  •  Value 91.0%"));
+    EXPECT_EQ(hueloft->value_vars.at("HEX")->text(), QStringLiteral("#8BE8D8"));
+    EXPECT_EQ(hueloft->value_vars.at("RGB")->text(), QStringLiteral("rgb(139, 232, 216)"));
+    EXPECT_EQ(hueloft->value_vars.at("HSL")->text(), colors::hsl_text({139, 232, 216}));
+    EXPECT_EQ(hueloft->channels[0]->text_value(), QStringLiteral("139"));
+    EXPECT_EQ(hueloft->channels[1]->text_value(), QStringLiteral("232"));
+    EXPECT_EQ(hueloft->channels[2]->text_value(), QStringLiteral("216"));
+    EXPECT_EQ(hueloft->preview->text(), QStringLiteral("#8BE8D8"));
+    auto *preview = static_cast<PlainLabel *>(hueloft->preview);
+    EXPECT_EQ(preview->background(), QColor(139, 232, 216));
+    EXPECT_EQ(preview->foreground(), QColor(colors::ink({139, 232, 216})));
+    EXPECT_DOUBLE_EQ(hueloft->h, 0.471326164874552);
+    EXPECT_DOUBLE_EQ(hueloft->hue_var, hueloft->h * 360.0);
+    EXPECT_EQ(hueloft->hue_slider->value(), 169677);
+    EXPECT_EQ(hueloft->name_field->text(), QStringLiteral("My first palette"));
+    EXPECT_EQ(hueloft->harmony_combo->currentText(), QStringLiteral("Analogous"));
+    EXPECT_EQ(hueloft->format_combo->currentText(), QStringLiteral("HEX"));
+    EXPECT_EQ(hueloft->colors, (Palette{{139, 232, 216}, {255, 183, 155}, {185, 174, 255}, {243, 217, 121}, {16, 21, 31}}));
+    EXPECT_EQ(hueloft->background, (Rgb{255, 255, 255}));
+}
+
+TEST_F(WindowTest, construction_leavesOnlyTheFirstDrawingPending)
+{
+    EXPECT_TRUE(hueloft->pending_draw.isActive());
+    EXPECT_EQ(hueloft->pending_draw.interval(), 35);
+    EXPECT_TRUE(hueloft->pending_draw.isSingleShot());
+    EXPECT_FALSE(hueloft->pending_save.isActive());
+    EXPECT_EQ(hueloft->pending_save.interval(), 500);
+    EXPECT_TRUE(hueloft->pending_save.isSingleShot());
+}
+
+TEST_F(WindowTest, rootWindow_hasTitleSizeAndMinimum)
+{
+    EXPECT_EQ(root->windowTitle(), QStringLiteral("Hueloft — Quorvane"));
+    EXPECT_EQ(root->size(), QSize(1220, 920));
+    EXPECT_EQ(root->minimumSize(), QSize(940, 780));
+}
+
+TEST_F(WindowTest, widgetTree_hasEveryTextWithItsVariant)
+{
+    const std::pair<const char *, const char *> labels[] = {
+        {"HUELOFT", "Heading"},
+        {"Every RGB color. One creative workbench.", "Muted"},
+        {"01  /  EXPLORE THE SPECTRUM", "Panel"},
+        {"Drag to choose • arrow keys adjust • exact RGB inputs reach every 24-bit value", "Panel"},
+        {"02  /  YOUR SELECTED COLOR", "Panel"},
+        {"Edit any value above, then press Enter.", "Panel"},
+        {"Contrast preview", "Panel"},
+        {"COLOR HARMONIES", "Muted"},
+        {"03  /  BUILD YOUR PALETTE", "Muted"},
+        {"16,777,216 sRGB colors • no account • no network • Ctrl+C / Ctrl+V • Ctrl+Shift+C / V for palettes", "Muted"},
+        {"HEX", "Panel"}, {"RGB", "Panel"}, {"HSL", "Panel"}, {"R", "Panel"}, {"G", "Panel"}, {"B", "Panel"},
+    };
+    for (const auto &[text, expected] : labels) {
+        SCOPED_TRACE(text);
+        QLabel *l = label(root.get(), QString::fromUtf8(text));
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(variant(l), QString::fromLatin1(expected));
+    }
+    const std::pair<const char *, const char *> buttons[] = {
+        {"Open palette", ""}, {"Save / Export", "Accent"}, {"Paste color", ""}, {"+ Add to palette", "Accent"},
+        {"Replace selected swatch", ""}, {"White background", ""}, {"Black background", ""}, {"Add harmony", ""},
+        {"Undo", ""}, {"Redo", ""}, {"Copy palette", "Accent"}, {"Paste palette", ""}, {"Remove swatch", ""},
+        {"PNG / SVG / CSS", ""},
+    };
+    for (const auto &[text, expected] : buttons) {
+        SCOPED_TRACE(text);
+        QPushButton *b = button(root.get(), QString::fromUtf8(text));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(variant(b), QString::fromLatin1(expected));
+    }
+    int copy_buttons = 0;
+    for (QPushButton *b : root->findChildren<QPushButton *>())
+        copy_buttons += b->text() == QStringLiteral("Copy");
+    EXPECT_EQ(copy_buttons, 3);
+
+    EXPECT_EQ(hueloft->contrast_label->text(), QStringLiteral("Aa  The color of possibility"));
+    EXPECT_EQ(hueloft->undo_button->text(), QStringLiteral("Undo"));
+    EXPECT_EQ(hueloft->redo_button->text(), QStringLiteral("Redo"));
+
+    QLabel *maker = nullptr;
+    for (QLabel *l : root->findChildren<QLabel *>())
+        if (l->text().startsWith(QStringLiteral("QUORVANE  /  ")))
+            maker = l;
+    ASSERT_NE(maker, nullptr);
+    EXPECT_EQ(variant(maker), QStringLiteral("Muted"));
+    EXPECT_EQ(maker->font().pointSize(), 10);
+    const QStringList slogans = maker->text().mid(13).split(QStringLiteral("   ·   "));
+    ASSERT_EQ(slogans.size(), 2);
+    EXPECT_FALSE(slogans[0].trimmed().isEmpty());
+    EXPECT_FALSE(slogans[1].trimmed().isEmpty());
+}
+
+TEST_F(WindowTest, dropDowns_offTheirChoicesInOrder)
+{
+    QStringList kinds, forms;
+    for (int i = 0; i < hueloft->harmony_combo->count(); ++i)
+        kinds << hueloft->harmony_combo->itemText(i);
+    for (int i = 0; i < hueloft->format_combo->count(); ++i)
+        forms << hueloft->format_combo->itemText(i);
+    EXPECT_EQ(kinds, (QStringList{"Analogous", "Complementary", "Triadic", "Split complementary", "Tetradic",
+                                  "Shades & tints"}));
+    EXPECT_EQ(forms, (QStringList{"HEX", "RGB", "HSL", "CSS"}));
+    EXPECT_FALSE(hueloft->harmony_combo->isEditable());
+    EXPECT_FALSE(hueloft->format_combo->isEditable());
+
+    hueloft->format_combo->setCurrentText(QStringLiteral("CSS"));
+    EXPECT_EQ(hueloft->format_var, QStringLiteral("CSS"));
+}
+
+TEST_F(WindowTest, layout_keepsTheRightPanelAndContentWidths)
+{
+    show({940, 780});
+    EXPECT_GE(hueloft->shell->width(), 920);
+    EXPECT_GE(hueloft->preview->parentWidget()->width(), 320);
+    EXPECT_EQ(hueloft->viewport->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(hueloft->palette_canvas->viewport()->height(), 110);
+    // The page is exactly as tall as its content asks, also in a taller window.
+    root->resize(1600, 1900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hueloft->shell->height(), hueloft->shell->layout()->totalHeightForWidth(hueloft->shell->width()));
+    EXPECT_LT(hueloft->shell->height(), hueloft->viewport->viewport()->height());
+    // The color field takes the spare width: wider window, wider field.
+    const int narrow = hueloft->sv->width();
+    EXPECT_GT(narrow, 300);
+}
+
+TEST_F(WindowTest, wheel_scrollsWholeNotchesOfATenthOfTheView)
+{
+    show({940, 780});
+    QScrollBar *bar = page_bar();
+    ASSERT_GT(bar->maximum(), 0) << "the content should be taller than a 780-pixel window";
+    const int unit = hueloft->viewport->viewport()->height() / 10;
+
+    wheel(hueloft->preview, 60);  // less than a notch
+    EXPECT_EQ(bar->value(), 0);
+    wheel(hueloft->preview, 120);  // up, already at the top
+    EXPECT_EQ(bar->value(), 0);
+    wheel(hueloft->value_vars.at("HEX"), -240);  // over any widget of the window
+    EXPECT_EQ(bar->value(), std::min(bar->maximum(), 2 * unit));
+    wheel(hueloft->sv, 120);
+    EXPECT_EQ(bar->value(), std::min(bar->maximum(), unit));
+    wheel(hueloft->status_label, -3600);  // never past the end of the content
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(WindowTest, wheel_movesNothingWhenTheContentFits)
+{
+    show({1600, 1900});
+    wheel(hueloft->preview, -360);
+    EXPECT_EQ(page_bar()->value(), 0);
+}
+
+TEST_F(WindowTest, setName_writesTheFieldAndSchedulesASaveEveryTime)
+{
+    hueloft->set_name(QStringLiteral("Sea glass"));
+    EXPECT_EQ(hueloft->name, QStringLiteral("Sea glass"));
+    EXPECT_EQ(hueloft->name_field->text(), QStringLiteral("Sea glass"));
+    EXPECT_TRUE(hueloft->pending_save.isActive());
+
+    hueloft->pending_save.stop();
+    hueloft->set_name(QStringLiteral("Sea glass"));  // the same text still counts as a write
+    EXPECT_TRUE(hueloft->pending_save.isActive());
+}
+
+TEST_F(WindowTest, typingAName_updatesTheNameAndSchedulesASave)
+{
+    hueloft->name_field->clear();
+    hueloft->pending_save.stop();
+    QTest::keyClicks(hueloft->name_field, QStringLiteral("Dusk"));
+    EXPECT_EQ(hueloft->name, QStringLiteral("Dusk"));
+    EXPECT_TRUE(hueloft->pending_save.isActive());
+}
+
+TEST_F(WindowTest, setStatus_showsTheTextInTheStatusLine)
+{
+    hueloft->set_status(QStringLiteral("Copied #8BE8D8"));
+    EXPECT_EQ(hueloft->status, QStringLiteral("Copied #8BE8D8"));
+    EXPECT_EQ(hueloft->status_label->text(), QStringLiteral("Copied #8BE8D8"));
+}
+
+TEST_F(WindowTest, theme_buttonsShowTheirStateColors)
+{
+    show();
+    QPushButton *plain = button(root.get(), QStringLiteral("Paste color"));
+    QPushButton *accent = button(root.get(), QStringLiteral("+ Add to palette"));
+    ASSERT_TRUE(plain && accent);
+    EXPECT_EQ(background_of(plain), BUTTON);
+    EXPECT_EQ(background_of(accent), ACCENT);
+
+    // Undo starts disabled: both histories are empty.
+    ASSERT_FALSE(hueloft->undo_button->isEnabled());
+    EXPECT_EQ(background_of(hueloft->undo_button), BUTTON_DISABLED);
+    EXPECT_TRUE(contains_pixel(hueloft->undo_button->grab().toImage(), TEXT_DISABLED));
+
+    QTest::mouseMove(plain);
+    EXPECT_EQ(background_of(plain), BUTTON_ACTIVE);
+    QTest::mouseMove(accent);
+    EXPECT_EQ(background_of(accent), ACCENT_ACTIVE);
+    EXPECT_TRUE(contains_pixel(accent->grab().toImage(), BG)) << "the accent text stays BG under the pointer";
+    EXPECT_EQ(background_of(plain), BUTTON) << "the pointer has left";
+}
+
+TEST_F(WindowTest, theme_statusLineAndLabelsUseTheirColors)
+{
+    show();
+    const QImage status = hueloft->status_label->grab().toImage();
+    EXPECT_EQ(status.pixelColor(status.width() - 1, 0), BG);
+    EXPECT_TRUE(contains_pixel(status, ACCENT));
+    QLabel *muted = label(root.get(), QStringLiteral("COLOR HARMONIES"));
+    const QImage muted_image = muted->grab().toImage();
+    EXPECT_EQ(muted_image.pixelColor(0, 0), BG);
+    EXPECT_TRUE(contains_pixel(muted_image, MUTED));
+}

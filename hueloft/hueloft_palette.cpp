@@ -2,7 +2,6 @@
 #include "hueloft/hueloft.h"
 #include "hueloft/theme.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -11,7 +10,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
@@ -29,50 +27,60 @@ const QString REDONE = QStringLiteral("Redid palette change.");
 constexpr int RING = 2;             // focus highlight, outside the border
 constexpr int SELECTED_BORDER = 3;  // solid border of the selected swatch
 constexpr int BORDER = 1;           // solid border of the others
-constexpr int PADDING = 1;          // between the thick border and the text
+constexpr int PADDING = 1;          // between the thickest border and the text
 constexpr int GAP = 8;              // space right of every swatch
 
-// A palette swatch: a push button with its own style sheet (the theme does not
-// apply), which paints its focus highlight in the margin around its border:
-// ACCENT while selected or focused, else the page background.
+// A palette swatch: a push button that paints itself, so the theme does not
+// reach it. From the outside in: the focus highlight (ACCENT while selected or
+// focused, else the page background), a solid black border (3 pixels when
+// selected, else 1), then the swatch color with its number and hex text in ink.
+// The outer size stays the same either way, so selecting does not move the row.
 class SwatchButton final : public QPushButton {
 public:
-    SwatchButton(const QString &text, bool selected, QWidget *parent)
-        : QPushButton(text, parent), selected(selected) {}
+    explicit SwatchButton(QWidget *parent) : QPushButton(parent)
+    {
+        setAutoDefault(false);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    // Shows the swatch at 0-based position index; repaints only what changed.
+    void show_swatch(int index, const Rgb &color, bool is_selected)
+    {
+        const QString hex = colors::rgb_hex(color);
+        const QString label = QString::number(index + 1).rightJustified(2, QLatin1Char('0')) + QLatin1Char('\n') + hex;
+        const QColor new_fill(color.r, color.g, color.b);
+        if (label != text()) {
+            setText(label);
+            setAccessibleName(QStringLiteral("Swatch %1, %2").arg(index + 1).arg(hex));
+        }
+        if (new_fill != fill || is_selected != selected) {
+            fill = new_fill;
+            ink = QColor(colors::ink(color));
+            selected = is_selected;
+            update();
+        }
+    }
 
 protected:
-    void paintEvent(QPaintEvent *event) override
+    void paintEvent(QPaintEvent *) override
     {
-        QPushButton::paintEvent(event);
         QPainter painter(this);
-        painter.setPen(QPen(selected || hasFocus() ? ACCENT : BG, RING, Qt::SolidLine, Qt::SquareCap,
-                            Qt::MiterJoin));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(rect()).adjusted(RING / 2.0, RING / 2.0, -RING / 2.0, -RING / 2.0));
+        QRect area = rect();
+        painter.fillRect(area, selected || hasFocus() ? ACCENT : BG);
+        area.adjust(RING, RING, -RING, -RING);
+        painter.fillRect(area, Qt::black);
+        const int border = selected ? SELECTED_BORDER : BORDER;
+        area.adjust(border, border, -border, -border);
+        painter.fillRect(area, fill);
+        painter.setPen(ink);
+        painter.setFont(font());
+        painter.drawText(area, Qt::AlignCenter, text());
     }
 
 private:
-    bool selected;
+    QColor fill, ink;
+    bool selected = false;
 };
-
-// The look of one swatch, in every state (the pointer over it, pressed, focused).
-// The border and padding add up to the same width either way, so selecting a
-// swatch does not move its text.
-QString swatch_style(const QString &hex, const QString &ink, bool selected)
-{
-    const int border = selected ? SELECTED_BORDER : BORDER;
-    const int padding = PADDING + SELECTED_BORDER - border;
-    return QStringLiteral("QPushButton, QPushButton:hover, QPushButton:pressed, QPushButton:focus {"
-                          " background-color: %1; color: %2; border: %3px solid #000000;"
-                          " border-radius: 0px; margin: %4px; padding: %5px; outline: none; }")
-        .arg(hex, ink)
-        .arg(border)
-        .arg(RING)
-        .arg(padding);
-}
-
-// "01" to "99", then "100" to "128".
-QString swatch_number(int index) { return QString::number(index + 1).rightJustified(2, QLatin1Char('0')); }
 
 }  // namespace
 
@@ -148,9 +156,10 @@ void Hueloft::remove_color()
     set_status(REMOVED);
 }
 
-// Rebuilds the shelf from scratch. The old buttons are hidden at once and deleted
-// once control is back in the event loop, since this often runs inside the click
-// of one of them.
+// Brings the shelf in line with the palette: one button per swatch, in order, each
+// given its number, color and selection mark afresh. Buttons already on the shelf
+// are reused and repainted, so a selection or a change repaints rather than
+// rebuilding 128 widgets; the row only grows or shrinks at its end.
 void Hueloft::render_palette()
 {
     if (undo_button)
@@ -165,52 +174,51 @@ void Hueloft::render_palette()
         delete palette_inner->layout();
         layout = new QHBoxLayout(palette_inner);
     }
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    layout->setSpacing(GAP);
+    layout->setContentsMargins(0, 0, GAP, 0);
     QScrollBar *scroll = palette_canvas ? palette_canvas->horizontalScrollBar() : nullptr;
     const int scrolled = scroll ? scroll->value() : 0;
 
-    // Buttons of an earlier rebuild may still wait for deletion, hidden.
-    const QList<QWidget *> old_buttons = palette_inner->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    QList<QWidget *> shown;
-    std::copy_if(old_buttons.begin(), old_buttons.end(), std::back_inserter(shown),
-                 [](QWidget *widget) { return !widget->isHidden(); });
-    const qsizetype focused = shown.indexOf(QApplication::focusWidget());
-    while (QLayoutItem *item = layout->takeAt(0))
-        delete item;
-
-    const QFont font = semibold_font(11);
-    const QFontMetrics metrics(font);
-    const int frame = 2 * (RING + SELECTED_BORDER + PADDING);
-    const QSize size(12 * metrics.averageCharWidth() + frame, 4 * metrics.height() + frame);
-
-    QList<QPushButton *> buttons;
-    buttons.reserve(qsizetype(colors.size()));
-    for (std::size_t i = 0; i < colors.size(); ++i) {
-        const Rgb &color = colors[i];
-        const bool selected = selected_index == int(i);
-        const QString hex = colors::rgb_hex(color);
-        auto *button = new SwatchButton(swatch_number(int(i)) + QLatin1Char('\n') + hex, selected, palette_inner);
-        button->setFont(font);
-        button->setStyleSheet(swatch_style(hex, colors::ink(color), selected));
-        button->setFixedSize(size);
-        button->setAutoDefault(false);
-        button->setAccessibleName(QStringLiteral("Swatch %1, %2").arg(i + 1).arg(hex));
-        connect(button, &QPushButton::clicked, this, [this, i] { select_swatch(int(i)); });
-        layout->addWidget(button);
-        layout->addSpacing(GAP);
-        button->show();
-        buttons.append(button);
+    std::vector<SwatchButton *> buttons;
+    bool has_stretch = false;
+    for (int i = 0; i < layout->count(); ++i) {
+        if (auto *button = dynamic_cast<SwatchButton *>(layout->itemAt(i)->widget()))
+            buttons.push_back(button);
+        else if (layout->itemAt(i)->spacerItem())
+            has_stretch = true;
     }
-    layout->addStretch(1);
+    if (!has_stretch)
+        layout->addStretch(1);  // keeps the swatches packed from the left
 
-    // Keyboard focus stays at the same place in the row.
-    if (focused >= 0 && !buttons.isEmpty())
-        buttons[std::min(focused, buttons.size() - 1)]->setFocus(Qt::OtherFocusReason);
-    for (QWidget *old : shown) {
-        old->hide();
-        old->deleteLater();
+    const std::size_t count = colors.size();
+    while (buttons.size() > count) {
+        SwatchButton *surplus = buttons.back();
+        buttons.pop_back();
+        layout->removeWidget(surplus);
+        if (surplus->hasFocus() && !buttons.empty())
+            buttons.back()->setFocus(Qt::OtherFocusReason);
+        // This may run inside the surplus button's own click: it goes once that is over.
+        surplus->hide();
+        surplus->deleteLater();
     }
+    if (buttons.size() < count) {
+        const QFont font = semibold_font(11);
+        const QFontMetrics metrics(font);
+        const int frame = 2 * (RING + SELECTED_BORDER + PADDING);
+        const QSize size(12 * metrics.averageCharWidth() + frame, 4 * metrics.height() + frame);
+        while (buttons.size() < count) {
+            auto *button = new SwatchButton(palette_inner);
+            const int index = int(buttons.size());
+            button->setFont(font);
+            button->setFixedSize(size);
+            connect(button, &QPushButton::clicked, this, [this, index] { select_swatch(index); });
+            layout->insertWidget(index, button);
+            button->show();
+            buttons.push_back(button);
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        buttons[i]->show_swatch(int(i), colors[i], selected_index == int(i));
 
     // The view stays where it was; a shorter row only pulls it back as far as needed.
     if (scroll) {

@@ -26,12 +26,12 @@ const QByteArray REPORT = R"({
   "visualReview": "native window presentation is not independently inspected by the disabled native computer-use interface"
 })";
 
-struct Run {
+struct Outcome {
     int exit_code = -1;
     QByteArray err;
 };
 
-Run run_program(const QStringList &arguments, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+Outcome run_program(const QStringList &arguments, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setProcessEnvironment(env);
@@ -64,7 +64,7 @@ colors::Palette palette_of(int count)
 class SmokeCheck : public ::testing::Test {
 protected:
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
-    Run smoke(const QString &state, const QString &report)
+    Outcome smoke(const QString &state, const QString &report)
     {
         return run_program({QStringLiteral("--state"), state, QStringLiteral("--smoke-test"), report});
     }
@@ -75,7 +75,7 @@ protected:
 
 TEST_F(SmokeCheck, freshWorkspace_passesWithExactReport)
 {
-    const Run run = smoke(path("state/workspace.json"), path("report.json"));
+    const Outcome run = smoke(path("state/workspace.json"), path("report.json"));
     ASSERT_EQ(run.exit_code, 0) << run.err.constData();
     EXPECT_EQ(read_bytes(path("report.json")), REPORT);
 
@@ -94,7 +94,7 @@ TEST_F(SmokeCheck, existingWorkspace_becomesTheBackup)
         colors::encode_workspace(QStringLiteral("  Mine  "), palette_of(3), {1, 2, 3}).toUtf8();
     write_bytes(path("workspace.json"), before);
 
-    const Run run = smoke(path("workspace.json"), path("report.json"));
+    const Outcome run = smoke(path("workspace.json"), path("report.json"));
     ASSERT_EQ(run.exit_code, 0) << run.err.constData();
     EXPECT_EQ(read_bytes(path("workspace.previous.json")), before);
     const colors::Workspace saved = colors::decode_workspace(QString::fromUtf8(read_bytes(path("workspace.json"))));
@@ -106,7 +106,7 @@ TEST_F(SmokeCheck, failures_exitNonZeroWithoutReport)
 {
     // 64 swatches cannot be doubled within 128.
     write_bytes(path("big.json"), colors::encode_workspace(QStringLiteral("Big"), palette_of(64), {0, 0, 0}).toUtf8());
-    Run run = smoke(path("big.json"), path("report.json"));
+    Outcome run = smoke(path("big.json"), path("report.json"));
     EXPECT_NE(run.exit_code, 0);
     EXPECT_TRUE(run.err.contains("step 8")) << run.err.constData();
     EXPECT_FALSE(QFile::exists(path("report.json")));

@@ -45,6 +45,8 @@ double hls_channel(double m1, double m2, double x)
 
 double floor_mod(double x, double m)
 {
+    if (m > 0 && x > 0 && x < m)   // the common case, where the remainder is x itself
+        return x;
     double r = std::fmod(x, m);
     if (r != 0) {
         if ((m < 0) != (r < 0))

@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #ifdef _WIN32
+#define NOMINMAX
 #include <windows.h>
 #include <shellapi.h>
 #endif

@@ -5,7 +5,9 @@
 #include "hueloft/color_field.h"
 #include "hueloft/theme.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QLayout>
 #include <QLabel>
@@ -293,4 +295,47 @@ TEST_F(WindowTest, theme_statusLineAndLabelsUseTheirColors)
     const QImage muted_image = muted->grab().toImage();
     EXPECT_EQ(muted_image.pixelColor(0, 0), BG);
     EXPECT_TRUE(contains_pixel(muted_image, MUTED));
+}
+
+TEST_F(WindowTest, theme_focusedButtonShowsAnAccentRing)
+{
+    show();
+    QApplication::setActiveWindow(root.get());
+    QPushButton *plain = button(root.get(), QStringLiteral("Paste color"));
+    plain->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(plain->hasFocus());
+    const QImage image = plain->grab().toImage();
+    const int middle = image.height() / 2;
+    EXPECT_EQ(image.pixelColor(0, middle), ACCENT);
+    EXPECT_EQ(image.pixelColor(1, middle), ACCENT);
+    EXPECT_EQ(image.pixelColor(2, middle), BUTTON) << "the ring is two pixels thick";
+}
+
+TEST_F(WindowTest, closeRequest_goesThroughTheWorkbench)
+{
+    show();
+    // A workspace path below a plain file cannot be written, so the save at close fails.
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    hueloft->state_path = dir.filePath(QStringLiteral("blocker/workspace.json"));
+
+    dialogs->answers = {false};
+    EXPECT_FALSE(root->close());
+    EXPECT_TRUE(root->isVisible()) << "the user chose to keep the window";
+    ASSERT_EQ(dialogs->requests.size(), 1u);
+    EXPECT_EQ(dialogs->requests[0].kind, QStringLiteral("ask"));
+
+    dialogs->answers = {true};
+    EXPECT_TRUE(root->close());
+    EXPECT_FALSE(root->isVisible());
+}
+
+TEST_F(WindowTest, closeRequest_savesTheWorkspaceAndCloses)
+{
+    show();
+    EXPECT_TRUE(root->close());
+    EXPECT_FALSE(root->isVisible());
+    EXPECT_TRUE(QFile::exists(state_file()));
+    EXPECT_TRUE(dialogs->requests.empty());
 }

@@ -79,14 +79,14 @@ QPushButton[variant="Accent"]:disabled { background-color: @BUTTON_DISABLED; col
 
 QLineEdit {
     background-color: @FIELD; color: @TEXT;
-    border: 1px solid @EDGE; border-radius: 6px; padding: 8px;
+    border: 1px solid @EDGE; border-radius: 6px; padding: 9px;
     selection-background-color: @ACCENT; selection-color: @BG;
 }
-QLineEdit:focus { border: 2px solid @ACCENT; padding: 7px; }
+QLineEdit:focus { border: 2px solid @ACCENT; padding: 8px; }
 
 QComboBox, QComboBox:focus, QComboBox:on {
     background-color: @DROP_DOWN; color: @TEXT;
-    border: 1px solid @EDGE; border-radius: 6px; padding: 6px 7px;
+    border: 1px solid @EDGE; border-radius: 6px; padding: 7px;
 }
 QComboBox:hover { border-color: @MUTED; }
 QComboBox::drop-down { border: none; width: 22px; }

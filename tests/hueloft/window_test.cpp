@@ -339,3 +339,18 @@ TEST_F(WindowTest, closeRequest_savesTheWorkspaceAndCloses)
     EXPECT_TRUE(QFile::exists(state_file()));
     EXPECT_TRUE(dialogs->requests.empty());
 }
+
+TEST_F(WindowTest, hueSlider_userMovesChangeTheHueAndProgramWritesDoNotFeedBack)
+{
+    hueloft->hue_slider->setValue(90000);  // a user move: signals are live
+    EXPECT_DOUBLE_EQ(hueloft->hue_var, 90.0);
+    EXPECT_DOUBLE_EQ(hueloft->h, 0.25);
+    EXPECT_TRUE(hueloft->pending_draw.isActive());
+
+    // set_rgb moves the knob to the exact hue of the color, and the color stays exact.
+    hueloft->set_rgb({23, 145, 237});
+    EXPECT_EQ(hueloft->rgb, (Rgb{23, 145, 237}));
+    EXPECT_EQ(hueloft->hue_slider->value(), int(std::lround(hueloft->h * 360000)));
+    EXPECT_DOUBLE_EQ(hueloft->hue_var, hueloft->h * 360.0);
+    EXPECT_FALSE(hueloft->updating);
+}

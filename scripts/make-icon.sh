@@ -26,4 +26,6 @@ convert -size 256x256 xc:none \
         "$work/icon-256.png"
 
 convert "$work/icon-256.png" -depth 8 -define icon:auto-resize=256,128,64,48,32,24,16 resources/icon.ico
+# The same picture for desktop menus on Linux.
+convert "$work/icon-256.png" -depth 8 resources/hueloft.png
 identify resources/icon.ico

@@ -3,14 +3,19 @@
 #include "colors/colors.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 namespace {
 
-// The rounding rule for a number already scaled to 0..255: nearest whole number,
-// ties to even (the default floating-point rounding mode).
-std::uint8_t round_channel(double scaled) { return static_cast<std::uint8_t>(std::nearbyint(scaled)); }
+// The rounding rule for a number already scaled to 0..255: nearest whole number, ties
+// to even. Adding 2^52 leaves no bits below the units, so the addition itself rounds
+// that way (the default rounding mode); taking 2^52 away again is exact. It is the
+// same as std::nearbyint for 0 <= x < 2^51, and several times faster on the hot loop.
+std::uint8_t round_channel(double scaled)
+{
+    constexpr double SHIFT = 4503599627370496.0;  // 2^52
+    return static_cast<std::uint8_t>((scaled + SHIFT) - SHIFT);
+}
 
 }  // namespace
 

@@ -32,6 +32,7 @@ ColorField::ColorField(QWidget *parent) : QWidget(parent)
 void ColorField::set_texture(const QImage &image)
 {
     texture_ = image;
+    shown_ = image.convertToFormat(QImage::Format_RGB32);
     update();
 }
 
@@ -62,7 +63,7 @@ void ColorField::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), PANEL);
-    painter.drawImage(QPointF(RING, RING), texture_);
+    painter.drawImage(QPointF(RING, RING), shown_);
 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);

@@ -36,5 +36,6 @@ protected:
 
 private:
     QImage texture_;
+    QImage shown_;  // the texture in the painter's native format, so a repaint only copies
     QPointF marker_;
 };

@@ -90,6 +90,14 @@ TEST(FieldTexture, threeByThreeAtRedIsExact)
                                                       << show(pixel(image, x, y));
 }
 
+TEST(FieldTexture, halfwayChannelsRoundToEven)
+{
+    // Value 0.5 at saturation 0.4: 127.5 x 0.6 = 76.5 goes down to 76, 127.5 up to 128.
+    const QImage image = field_texture(0.0, 6, 3);
+    EXPECT_EQ(pixel(image, 2, 1), (Rgb{128, 76, 76})) << show(pixel(image, 2, 1));
+    EXPECT_EQ(pixel(image, 5, 1), (Rgb{128, 0, 0}));
+}
+
 TEST(FieldTexture, smallestAreaHoldsOnlyTheCorners)
 {
     // Sizes below 2 x 2 are taken as 2 x 2: saturation 0 and 1, value 1 and 0.

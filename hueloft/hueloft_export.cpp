@@ -3,9 +3,6 @@
 #include "hueloft/palette_art.h"
 #include "hueloft/storage.h"
 
-#include <QFile>
-#include <QImageWriter>
-
 namespace {
 
 const FileFilter PALETTE_FILES{QStringLiteral("Hueloft palette"), QStringLiteral("*.json")};
@@ -66,15 +63,10 @@ void Hueloft::export_art()
     } else if (suffix == u".svg") {
         write_export(path, palette_svg(colors));
     } else if (suffix == u".png") {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-            set_status(QStringLiteral("Export failed: ") + file.errorString());
-            return;
-        }
-        QImageWriter writer(&file, "png");
-        if (!writer.write(palette_png(colors)) || file.error() != QFileDevice::NoError) {
-            const QString error = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-            set_status(QStringLiteral("Export failed: ") + error);
+        try {
+            write_binary_file(path, palette_png_file(colors));
+        } catch (const FileError &error) {
+            set_status(QStringLiteral("Export failed: ") + error.message());
             return;
         }
         set_status(QStringLiteral("Exported ") + path);

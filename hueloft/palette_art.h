@@ -4,6 +4,7 @@
 
 #include "colors/colors.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -16,3 +17,6 @@ QString palette_svg(const colors::Palette &palette);
 // The raster (Format_RGB888, 160 n x 240): each swatch filled with its color, its HEX
 // text drawn at 18 px with the top of the text's ascender line at (160 i + 12, 216).
 QImage palette_png(const colors::Palette &palette);
+
+// The PNG file of palette_png(palette): 8-bit RGB, no alpha, no interlacing.
+QByteArray palette_png_file(const colors::Palette &palette);

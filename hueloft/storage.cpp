@@ -42,10 +42,17 @@ void open_or_throw(QFile &file, QIODevice::OpenMode mode)
 
 QFile::OpenMode write_mode() { return QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered; }
 
+// Writes everything or throws. A short write (a disk that just filled up) is retried,
+// so that the system reports the reason with its own words.
 void write_or_throw(QFile &file, const char *data, qint64 size)
 {
-    if (file.write(data, size) != size || file.error() != QFileDevice::NoError)
-        throw FileError(file.errorString());
+    while (size > 0) {
+        const qint64 written = file.write(data, size);
+        if (written <= 0)
+            throw FileError(file.errorString());
+        data += written;
+        size -= written;
+    }
 }
 
 // Asks the system to put what was written to the file on the disk itself.
@@ -93,7 +100,7 @@ void write_file(const QString &path, const QByteArray &bytes, bool to_disk)
         flush_to_disk(file);
 }
 
-// Copies a file byte for byte, in pieces, and flushes the copy to the disk.
+// Copies a file byte for byte, in pieces.
 void copy_file(const QString &from, const QString &to)
 {
     QFile source(from);
@@ -106,7 +113,6 @@ void copy_file(const QString &from, const QString &to)
         write_or_throw(target, buffer.constData(), count);
     if (count < 0)
         throw FileError(source.errorString());
-    flush_to_disk(target);
 }
 
 // Moves a file onto another in one step, replacing it (std::filesystem::rename
@@ -208,6 +214,8 @@ QString read_text_file(const QString &path)
 }
 
 void write_text_file(const QString &path, const QString &text) { write_file(path, native_text(text), false); }
+
+void write_binary_file(const QString &path, const QByteArray &bytes) { write_file(path, bytes, false); }
 
 void make_parent_folder(const QString &path)
 {

@@ -61,13 +61,18 @@ QString read_text_file(const QString &path);
 // Writes text straight to path, creating the file or replacing its content. Throws FileError.
 void write_text_file(const QString &path, const QString &text);
 
+// Writes bytes straight to path, creating the file or replacing its content. Throws FileError.
+void write_binary_file(const QString &path, const QByteArray &bytes);
+
 // Creates the folder that holds path, with every missing folder above it. Throws FileError.
 void make_parent_folder(const QString &path);
 
 // Replaces the file at path with text so that the file holds either its old content or
 // the new one, never part of one, also after a crash or a power loss:
 //   1. when something stands at path, its bytes are copied to the backup sibling
-//      (through the temporary sibling, so the backup is always whole too);
+//      (through the temporary sibling, so that a killed process never leaves half a
+//      backup; the copy is not flushed: the previous version is on the disk already,
+//      in the workspace file itself, until step 3);
 //   2. the text is written to the temporary sibling and flushed to the disk;
 //   3. the temporary file is moved onto path in one step, replacing it;
 //   4. the folder is flushed, so the move itself is on the disk.

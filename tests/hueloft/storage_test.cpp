@@ -1,0 +1,540 @@
+// The workspace file: where it lies, how it is written and read, and how the
+// workbench loads, saves and closes around it.
+#include "hueloft/storage.h"
+#include "workbench_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+#include <functional>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+const QString LOAD_FAILED = QStringLiteral(
+    "Saved workspace could not be loaded. Original file is preserved until you save a new workspace.");
+const QString NAME_REFUSED = QStringLiteral("Use a palette name of 1–80 characters to save.");
+const QString SAVE_FAILED = QStringLiteral("Workspace could not be saved. Export a JSON copy to another folder.");
+const Rgb START_COLOR{139, 232, 216};
+
+QByteArray read_bytes(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+void write_bytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray document(const QString &name, const Palette &palette, const Rgb &selected)
+{
+    return native_text(colors::encode_workspace(name, palette, selected));
+}
+
+// Sets or unsets an environment variable for one scope.
+class EnvironmentGuard {
+public:
+    explicit EnvironmentGuard(const char *name) : name(name), was_set(qEnvironmentVariableIsSet(name)),
+                                                  old(qgetenv(name)) {}
+    ~EnvironmentGuard()
+    {
+        if (was_set)
+            qputenv(name, old);
+        else
+            qunsetenv(name);
+    }
+
+private:
+    const char *name;
+    bool was_set;
+    QByteArray old;
+};
+
+#ifndef _WIN32
+// Files written while it lives may not grow past `bytes`: a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old);
+        old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, old_handler);
+    }
+
+private:
+    rlimit old{};
+    void (*old_handler)(int) = nullptr;
+};
+
+#endif
+
+}  // namespace
+
+// ---- path resolution and sibling names ----
+
+TEST(SiblingPath, replacesTheLastSuffixOfTheFileName)
+{
+    struct Row {
+        const char *path, *backup, *temp;
+    };
+    const Row rows[] = {
+        {"workspace.json", "workspace.previous.json", "workspace.tmp"},
+        {"palette.final.json", "palette.final.previous.json", "palette.final.tmp"},
+        {"notes.txt", "notes.previous.json", "notes.tmp"},
+        {"workspace", "workspace.previous.json", "workspace.tmp"},
+        {".workspace", ".workspace.previous.json", ".workspace.tmp"},
+        {"state.", "state..previous.json", "state..tmp"},
+        {"/data/v1.2/workspace", "/data/v1.2/workspace.previous.json", "/data/v1.2/workspace.tmp"},
+        {"a.b/.hidden.json", "a.b/.hidden.previous.json", "a.b/.hidden.tmp"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(sibling_path(row.path, ".previous.json"), QString::fromUtf8(row.backup));
+        EXPECT_EQ(sibling_path(row.path, ".tmp"), QString::fromUtf8(row.temp));
+        EXPECT_EQ(backup_path(row.path), QString::fromUtf8(row.backup));
+        EXPECT_EQ(temp_path(row.path), QString::fromUtf8(row.temp));
+    }
+}
+
+TEST(SiblingPath, temporaryFileNeverIsTheWorkspaceItself)
+{
+    EXPECT_EQ(sibling_path("dir/notes.tmp", ".tmp"), "dir/notes.tmp");
+    EXPECT_EQ(temp_path("dir/notes.tmp"), "dir/notes.tmp.tmp");
+    EXPECT_EQ(temp_path("dir/notes.TMP"), "dir/notes.TMP.tmp");
+    EXPECT_EQ(backup_path("dir/notes.tmp"), "dir/notes.previous.json");
+}
+
+TEST(ResolveStatePath, stateOptionWinsWhenNotEmpty)
+{
+    EnvironmentGuard guard("LOCALAPPDATA");
+    qputenv("LOCALAPPDATA", "/somewhere");
+    EXPECT_EQ(resolve_state_path(QStringLiteral("rel/my state.json")), "rel/my state.json");
+    EXPECT_EQ(resolve_state_path(QStringLiteral("/abs/x")), "/abs/x");
+    EXPECT_EQ(resolve_state_path(QString()), "/somewhere/Quorvane/Hueloft/workspace.json");
+    EXPECT_EQ(resolve_state_path(std::nullopt), "/somewhere/Quorvane/Hueloft/workspace.json");
+}
+
+TEST(ResolveStatePath, localAppDataSetEmptyOrUnset)
+{
+    EnvironmentGuard guard("LOCALAPPDATA");
+    qputenv("LOCALAPPDATA", "/var/lad");
+    EXPECT_EQ(resolve_state_path(std::nullopt), "/var/lad/Quorvane/Hueloft/workspace.json");
+    qputenv("LOCALAPPDATA", "");
+    EXPECT_EQ(resolve_state_path(std::nullopt), "Quorvane/Hueloft/workspace.json");
+    qunsetenv("LOCALAPPDATA");
+    EXPECT_EQ(resolve_state_path(std::nullopt), QDir::homePath() + "/Quorvane/Hueloft/workspace.json");
+}
+
+// ---- reading and writing text files ----
+
+TEST(TextFiles, writtenAsUtf8WithoutMarkAndNativeLineEndings)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.txt");
+    write_text_file(path, QStringLiteral("a\nCaf\u00e9 \U0001F3A8\n"));
+#ifdef _WIN32
+    EXPECT_EQ(read_bytes(path), QByteArray("a\r\nCaf\xc3\xa9 \xf0\x9f\x8e\xa8\r\n"));
+#else
+    EXPECT_EQ(read_bytes(path), QByteArray("a\nCaf\xc3\xa9 \xf0\x9f\x8e\xa8\n"));
+#endif
+    EXPECT_EQ(read_text_file(path), QStringLiteral("a\nCaf\u00e9 \U0001F3A8\n"));
+}
+
+TEST(TextFiles, readAcceptsAnyLineEndingAndKeepsTheByteOrderMark)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("in.txt");
+    write_bytes(path, "a\r\nb\rc\nd");
+    EXPECT_EQ(read_text_file(path), "a\nb\nc\nd");
+    write_bytes(path, "\xef\xbb\xbf{}");
+    EXPECT_EQ(read_text_file(path), QStringLiteral("\uFEFF{}"));
+}
+
+TEST(TextFiles, invalidUtf8IsAnError)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bad.txt");
+    const QByteArray rows[] = {
+        "\xff{}",            // never a UTF-8 byte
+        "{}\xe2\x82",        // cut short at the end
+        "\xc0\xaf",          // overlong
+        "\xed\xa0\x80",      // an encoded surrogate
+        "{\"a\": \"\x80\"}",  // a lone continuation byte
+    };
+    for (const QByteArray &bytes : rows) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        write_bytes(path, bytes);
+        try {
+            read_text_file(path);
+            ADD_FAILURE() << "no error";
+        } catch (const FileError &error) {
+            EXPECT_EQ(error.message(), "The file is not valid UTF-8 text.");
+        }
+    }
+}
+
+TEST(TextFiles, unreadablePathsGiveTheSystemsDescription)
+{
+    QTemporaryDir dir;
+    EXPECT_THROW(read_text_file(dir.filePath("missing.json")), FileError);
+    EXPECT_THROW(read_text_file(dir.path()), FileError);
+    try {
+        read_text_file(dir.filePath("missing.json"));
+    } catch (const FileError &error) {
+        EXPECT_FALSE(error.message().isEmpty());
+    }
+}
+
+TEST(TextFiles, hugeFileReadsFarEnoughToBeRefusedAsTooLarge)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.json");
+    write_bytes(path, QByteArray(3 * MAX_TEXT_BYTES, ' ') + "\xe2\x82\xac");
+    const QString text = read_text_file(path);
+    EXPECT_GT(text.size(), 100000);
+    try {
+        colors::decode_workspace(text);
+        ADD_FAILURE() << "accepted";
+    } catch (const colors::ValueError &error) {
+        EXPECT_EQ(error.message(), "The workspace file is too large.");
+    }
+}
+
+TEST(ReplaceWithBackup, backupHoldsThePreviousBytesAndNoTemporaryFileStays)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("workspace.json");
+    replace_with_backup(path, "first\n");
+    EXPECT_EQ(read_bytes(path), native_text("first\n"));
+    EXPECT_FALSE(QFile::exists(backup_path(path)));
+    write_bytes(path, "odd \xff bytes\r\n");  // copied as they are, never decoded
+    replace_with_backup(path, "second");
+    EXPECT_EQ(read_bytes(path), "second");
+    EXPECT_EQ(read_bytes(backup_path(path)), "odd \xff bytes\r\n");
+    EXPECT_FALSE(QFile::exists(temp_path(path)));
+}
+
+TEST(ReplaceWithBackup, pathWithoutFileNameIsRefusedBeforeAnythingIsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sub/");
+    EXPECT_THROW(make_parent_folder(path), FileError);
+    EXPECT_THROW(replace_with_backup(path, "x"), FileError);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("sub")));
+}
+
+// ---- loading ----
+
+TEST_F(WorkbenchTest, missingFileChangesNothing)
+{
+    EXPECT_EQ(hueloft->status, START_STATUS);
+    EXPECT_EQ(hueloft->name, DEFAULT_NAME);
+    EXPECT_EQ(hueloft->rgb, START_COLOR);
+    EXPECT_FALSE(QFileInfo::exists(state_file()));
+    EXPECT_FALSE(hueloft->pending_save.isActive());
+}
+
+TEST_F(WorkbenchTest, saveThenLoad_roundTripsOddNames)
+{
+    const QString eighty = QString(80, u'x');
+    struct Row {
+        QString name, saved;
+    };
+    const Row rows[] = {
+        {QStringLiteral("  padded  "), QStringLiteral("padded")},
+        {QStringLiteral("   ") + eighty + QStringLiteral("\t "), eighty},
+        {QStringLiteral("\U0001F3A8 Ateli\u00e9r \U0001D11E"), QStringLiteral("\U0001F3A8 Ateli\u00e9r \U0001D11E")},
+        {QStringLiteral("Caf\u00e9\t\U0001F3A8"), QStringLiteral("Caf\u00e9\t\U0001F3A8")},
+        {QStringLiteral("quote \" back\\slash"), QStringLiteral("quote \" back\\slash")},
+    };
+    const Palette palette{{0, 0, 0}, {255, 255, 255}, {1, 2, 3}, {1, 2, 3}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        make();
+        hueloft->colors = palette;
+        hueloft->set_name(row.name);
+        hueloft->set_rgb(Rgb{128, 128, 128});
+        ASSERT_TRUE(hueloft->save_state());
+        EXPECT_EQ(hueloft->name, row.name);  // the field keeps its spaces
+        EXPECT_EQ(read_bytes(state_file()), document(row.saved, palette, Rgb{128, 128, 128}));
+
+        make();
+        EXPECT_EQ(hueloft->name, row.saved);
+        EXPECT_EQ(hueloft->colors, palette);
+        EXPECT_EQ(hueloft->rgb, (Rgb{128, 128, 128}));
+        EXPECT_EQ(hueloft->h, 0);  // a gray: hue, saturation and value come from the color
+        EXPECT_EQ(hueloft->s, 0);
+        EXPECT_DOUBLE_EQ(hueloft->v, 128 / 255.0);
+        EXPECT_FALSE(hueloft->selected_index.has_value());
+        EXPECT_TRUE(hueloft->undo_stack.empty());
+        EXPECT_EQ(hueloft->status, START_STATUS);
+        EXPECT_FALSE(hueloft->pending_save.isActive());
+    }
+}
+
+TEST_F(WorkbenchTest, loadOfRejectedFile_keepsDefaultsAndTheFile)
+{
+    const Palette palette{{1, 2, 3}};
+    const QByteArray good = document("Kept", palette, palette[0]);
+    struct Row {
+        const char *what;
+        QByteArray bytes;
+    };
+    const Row rows[] = {
+        {"invalid UTF-8", "{\"format\": \"hueloft-v1\", \"name\": \"\xff\", \"colors\": [\"#000000\"]}"},
+        {"byte-order mark", "\xef\xbb\xbf" + good},
+        {"not JSON", "not json"},
+        {"empty", ""},
+        {"wrong format", "{\"format\": \"other\", \"colors\": [\"#000000\"]}"},
+        {"too many colors", "{\"format\": \"hueloft-v1\", \"colors\": [" + QByteArray("\"#000000\",").repeated(128)
+                                + "\"#000000\"]}"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        write_bytes(state_file(), row.bytes);
+        make();
+        EXPECT_EQ(hueloft->status, LOAD_FAILED);
+        EXPECT_EQ(hueloft->name, DEFAULT_NAME);
+        EXPECT_EQ(hueloft->rgb, START_COLOR);
+        EXPECT_EQ(hueloft->colors.size(), 5u);
+        EXPECT_FALSE(hueloft->pending_save.isActive());
+        EXPECT_EQ(read_bytes(state_file()), row.bytes);
+        EXPECT_FALSE(QFileInfo::exists(backup_path(state_file())));
+    }
+}
+
+TEST_F(WorkbenchTest, loadOfFolderAtThePath_keepsDefaults)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("workspace.json"));
+    make();
+    EXPECT_EQ(hueloft->status, LOAD_FAILED);
+    EXPECT_EQ(hueloft->name, DEFAULT_NAME);
+    EXPECT_TRUE(QFileInfo(state_file()).isDir());
+}
+
+TEST_F(WorkbenchTest, loadAcceptsWindowsLineEndings)
+{
+    const Palette palette{{10, 20, 30}, {40, 50, 60}};
+    QByteArray bytes = colors::encode_workspace("Crlf", palette, palette[1]).toUtf8();
+    write_bytes(state_file(), bytes.replace("\n", "\r\n"));
+    make();
+    EXPECT_EQ(hueloft->name, "Crlf");
+    EXPECT_EQ(hueloft->colors, palette);
+    EXPECT_EQ(hueloft->rgb, palette[1]);
+}
+
+TEST_F(WorkbenchTest, backupSequenceAfterAFailedLoad)
+{
+    const QByteArray rejected = "\xef\xbb\xbf{ rejected";
+    write_bytes(state_file(), rejected);
+    make();
+    ASSERT_EQ(hueloft->status, LOAD_FAILED);
+
+    ASSERT_TRUE(hueloft->save_state());
+    const QByteArray first = read_bytes(state_file());
+    EXPECT_EQ(first, document(DEFAULT_NAME, hueloft->colors, START_COLOR));
+    EXPECT_EQ(read_bytes(backup_path(state_file())), rejected);
+    EXPECT_EQ(hueloft->status, LOAD_FAILED);  // a successful save reports nothing
+
+    hueloft->set_name("Second");
+    ASSERT_TRUE(hueloft->save_state());
+    EXPECT_EQ(read_bytes(backup_path(state_file())), first);
+
+    ASSERT_TRUE(hueloft->save_state());  // no change between two saves
+    EXPECT_EQ(read_bytes(backup_path(state_file())), read_bytes(state_file()));
+    EXPECT_FALSE(QFileInfo::exists(temp_path(state_file())));
+}
+
+// ---- saving ----
+
+TEST_F(WorkbenchTest, nameOutOfRange_refusesToSaveAndTouchesNothing)
+{
+    const QString rows[] = {QString(), QStringLiteral("   "), QStringLiteral("\u3000\t"), QString(81, u'n'),
+                            QStringLiteral(" ") + QString(81, u'n') + QStringLiteral(" ")};
+    for (const QString &bad : rows) {
+        SCOPED_TRACE(bad.toStdString());
+        hueloft->state_path = dir.filePath("not yet/workspace.json");
+        hueloft->set_name(bad);
+        EXPECT_FALSE(hueloft->save_state());
+        EXPECT_EQ(hueloft->status, NAME_REFUSED);
+        EXPECT_EQ(hueloft->name, bad);
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("not yet")));
+    }
+}
+
+TEST_F(WorkbenchTest, savesIntoMissingFolders)
+{
+    hueloft->state_path = dir.filePath("a/b c/\u00e9/workspace.json");
+    ASSERT_TRUE(hueloft->save_state());
+    EXPECT_EQ(read_bytes(hueloft->state_path), document(DEFAULT_NAME, hueloft->colors, START_COLOR));
+}
+
+// Each row sets up a failure; the save must report it and leave the workspace file alone.
+TEST_F(WorkbenchTest, fileErrorsWhileSaving_reportAndLoseNothing)
+{
+    const Palette old_palette{{1, 1, 1}};
+    const QByteArray old = document("Old", old_palette, old_palette[0]);
+    Palette big(128, Rgb{200, 100, 50});
+    struct Row {
+        const char *what;
+        std::function<void()> arrange;
+        QString state;
+        bool old_file;
+    };
+    const QString blocked = dir.filePath("blocker/sub/workspace.json");
+    const Row rows[] = {
+        {"a file where the folder must be", [&] { write_bytes(dir.filePath("blocker"), "I am a file"); },
+         blocked, false},
+        {"a folder where the backup must be", [&] { QDir(dir.path()).mkdir("workspace.previous.json"); },
+         state_file(), true},
+        {"a folder where the temporary file must be", [&] { QDir(dir.path()).mkdir("workspace.tmp"); },
+         state_file(), true},
+        {"a folder where the workspace file must be", [&] { QDir(dir.path()).mkdir("workspace.json"); },
+         state_file(), false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        if (row.old_file)
+            write_bytes(state_file(), old);
+        row.arrange();
+        make();
+        hueloft->state_path = row.state;
+        hueloft->colors = big;
+        hueloft->set_name("New");
+
+        EXPECT_FALSE(hueloft->save_state());
+        EXPECT_EQ(hueloft->status, SAVE_FAILED);
+        EXPECT_EQ(hueloft->colors, big);
+        EXPECT_EQ(hueloft->name, "New");
+        if (row.old_file)
+            EXPECT_EQ(read_bytes(state_file()), old);
+        else
+            EXPECT_FALSE(QFileInfo(row.state).isFile());
+        EXPECT_FALSE(hueloft->save_state());  // and again on every save
+        EXPECT_EQ(hueloft->status, SAVE_FAILED);
+    }
+}
+
+#ifndef _WIN32
+TEST_F(WorkbenchTest, fullDiskWhileSaving_keepsTheWorkspaceFile)
+{
+    const Palette small{{1, 1, 1}};
+    const QByteArray old = document("Old", small, small[0]);
+    write_bytes(state_file(), old);
+    make();
+    ASSERT_EQ(hueloft->name, "Old");
+    hueloft->colors = Palette(128, Rgb{200, 100, 50});
+    {
+        // Room for the backup copy, none for the new 128-color document.
+        FileSizeLimit limit(1024);
+        EXPECT_FALSE(hueloft->save_state());
+    }
+    EXPECT_EQ(hueloft->status, SAVE_FAILED);
+    EXPECT_EQ(read_bytes(state_file()), old);
+    EXPECT_EQ(read_bytes(backup_path(state_file())), old);
+    EXPECT_EQ(hueloft->colors.size(), 128u);
+    {
+        FileSizeLimit limit(16);  // not even room for the backup
+        EXPECT_FALSE(hueloft->save_state());
+    }
+    EXPECT_EQ(read_bytes(state_file()), old);
+    EXPECT_TRUE(hueloft->save_state());  // the disk has room again
+    EXPECT_EQ(read_bytes(state_file()), document("Old", hueloft->colors, hueloft->rgb));
+}
+#endif
+
+// ---- the debounce ----
+
+TEST_F(WorkbenchTest, twentyChanges_oneSaveAfterTheLast)
+{
+    EXPECT_FALSE(hueloft->pending_save.isActive());
+    for (int i = 0; i < 20; ++i)
+        hueloft->set_name(QStringLiteral("Name %1").arg(i));
+    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save.isSingleShot());
+    EXPECT_EQ(hueloft->pending_save.interval(), SAVE_DELAY_MS);
+    EXPECT_GT(hueloft->pending_save.remainingTime(), SAVE_DELAY_MS - 100);
+    EXPECT_FALSE(QFileInfo::exists(state_file()));
+
+    for (int i = 0; i < 20; ++i)
+        hueloft->save_soon();
+    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_FALSE(QFileInfo::exists(state_file()));
+
+    // What the timer runs when it fires.
+    hueloft->pending_save.stop();
+    ASSERT_TRUE(hueloft->save_state());
+    EXPECT_EQ(read_bytes(state_file()), document("Name 19", hueloft->colors, hueloft->rgb));
+}
+
+TEST_F(WorkbenchTest, blankNameMessageAppearsWhenTheScheduledSaveRuns)
+{
+    hueloft->set_name("  ");
+    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_EQ(hueloft->status, START_STATUS);
+    hueloft->save_state();
+    EXPECT_EQ(hueloft->status, NAME_REFUSED);
+}
+
+// ---- closing ----
+
+TEST_F(WorkbenchTest, closeSavesAtOnceAndAsksNothing)
+{
+    hueloft->set_name("Closing");
+    ASSERT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->close());
+    EXPECT_TRUE(dialogs->requests.empty());
+    EXPECT_EQ(read_bytes(state_file()), document("Closing", hueloft->colors, hueloft->rgb));
+    EXPECT_FALSE(hueloft->pending_save.isActive());
+}
+
+TEST_F(WorkbenchTest, closeAfterFailedSave_asksAndNoKeepsEverything)
+{
+    write_bytes(dir.filePath("blocker"), "file");
+    hueloft->state_path = dir.filePath("blocker/workspace.json");
+    hueloft->colors = Palette{{5, 6, 7}};
+    hueloft->set_name("Unsaved");
+    dialogs->answers = {false};
+
+    EXPECT_FALSE(hueloft->close());
+    ASSERT_EQ(dialogs->requests.size(), 1u);
+    EXPECT_EQ(dialogs->requests[0].kind, "ask");
+    EXPECT_EQ(dialogs->requests[0].title, "Workspace not saved");
+    EXPECT_EQ(dialogs->requests[0].text, "Your latest workspace could not be saved. Close anyway?");
+    EXPECT_EQ(hueloft->status, SAVE_FAILED);
+    EXPECT_EQ(hueloft->name, "Unsaved");
+    EXPECT_EQ(hueloft->colors, (Palette{{5, 6, 7}}));
+    EXPECT_EQ(read_bytes(dir.filePath("blocker")), "file");
+
+    dialogs->answers = {true};
+    EXPECT_TRUE(hueloft->close());
+    EXPECT_EQ(dialogs->requests.size(), 2u);
+}
+
+TEST_F(WorkbenchTest, closeWithBlankName_asks)
+{
+    hueloft->set_name(" ");
+    dialogs->answers = {false};
+    EXPECT_FALSE(hueloft->close());
+    EXPECT_EQ(hueloft->status, NAME_REFUSED);
+    EXPECT_EQ(dialogs->requests.size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(state_file()));
+}

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 inline void append_code_point(QString &out, char32_t c)
 {
@@ -21,10 +22,10 @@ inline void append_code_point(QString &out, char32_t c)
     }
 }
 
-inline QString lenient_text(const uint8_t *data, size_t size)
+inline std::u32string lenient_code_points(const uint8_t *data, size_t size)
 {
-    QString out;
-    out.reserve(qsizetype(size));
+    std::u32string out;
+    out.reserve(size);
     size_t i = 0;
     while (i < size) {
         const uint8_t b = data[i];
@@ -39,8 +40,68 @@ inline QString lenient_text(const uint8_t *data, size_t size)
             c = b;
             j = 1;
         }
-        append_code_point(out, c);
+        out.push_back(c);
         i += j;
     }
     return out;
+}
+
+inline QString to_qstring(const std::u32string &code_points)
+{
+    QString out;
+    out.reserve(qsizetype(code_points.size()));
+    for (char32_t c : code_points)
+        append_code_point(out, c);
+    return out;
+}
+
+inline QString lenient_text(const uint8_t *data, size_t size)
+{
+    return to_qstring(lenient_code_points(data, size));
+}
+
+// Code points of a QString, counted independently of the color model: a surrogate pair
+// is one, an unpaired surrogate one of its own (toUcs4 makes it one U+FFFD). Counted
+// inside Qt, which is not instrumented: the long texts stay quick.
+inline qsizetype count_code_points(const QString &text)
+{
+    return text.toUcs4().size();
+}
+
+// The code points of a QString; an unpaired surrogate stays a code point of its own
+// (QString::toUcs4 would turn it into U+FFFD).
+inline std::u32string lenient_code_points_of(const QString &text)
+{
+    std::u32string out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out.push_back(QChar::surrogateToUcs4(text[i], text[i + 1]));
+            ++i;
+        } else {
+            out.push_back(text[i].unicode());
+        }
+    }
+    return out;
+}
+
+// The text readers refuse texts over 100,000 characters. Inputs that start with the two
+// bytes FE FE reach that limit: the rest, decoded leniently, is padded with one repeated
+// filler character to a length of 99,996 to 100,003 code points. The byte after FE FE
+// chooses the length (bits 0-2), the filler (bits 3-4: a space, a line feed, a letter or
+// a character outside the Basic Multilingual Plane) and whether the filler comes first
+// (bit 5). A plain filler keeps such inputs from looking new to the fuzzer over and over
+// and keeps them rare, since each costs as much as a hundred thousand characters.
+// Any other input is decoded as it stands.
+inline QString fuzz_text(const uint8_t *data, size_t size)
+{
+    if (size < 3 || data[0] != 0xFE || data[1] != 0xFE)
+        return lenient_text(data, size);
+    const size_t length = 100'000 - 4 + (data[2] & 7);
+    static constexpr char32_t fillers[] = {U' ', U'\n', U'a', U'\U0001F3A8'};
+    const char32_t filler = fillers[(data[2] >> 3) & 3];
+    const bool filler_first = data[2] & 32;
+    const std::u32string body = lenient_code_points(data + 3, size - 3);
+    const QString padding = to_qstring(std::u32string(1, filler))
+                                .repeated(qsizetype(body.size() < length ? length - body.size() : 0));
+    return filler_first ? padding + to_qstring(body) : to_qstring(body) + padding;
 }

@@ -1,20 +1,30 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets and runs each for SECONDS (default 60). New inputs go to
-# a scratch folder; the seed corpora in fuzz/corpus stay as they are. A crash leaves its
-# input in build/fuzz/findings and fails the script.
+# Builds the libFuzzer targets and runs each for SECONDS (default 60):
+#   scripts/fuzz.sh [SECONDS] [TARGET...]    (targets: parse_color parse_palette
+#                                             decode_workspace read_integer round_trip)
+# New inputs go to a scratch folder; the seed corpora in fuzz/corpus stay as they are.
+# A crash leaves its input in build/fuzz/findings and fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
+shift || true
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(parse_color parse_palette decode_workspace read_integer round_trip)
 scripts/install-deps.sh
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+cmake --build --preset fuzz --parallel 2
 findings=build/fuzz/findings
 mkdir -p "$findings"
-for target in parse_color parse_palette decode_workspace read_integer round_trip; do
+for target in "${targets[@]}"; do
+  case $target in
+    parse_color|parse_palette|read_integer) dict=(-dict=fuzz/dict/color_text.dict) ;;
+    decode_workspace) dict=(-dict=fuzz/dict/workspace.dict) ;;
+    *) dict=() ;;
+  esac
   scratch=$(mktemp -d)
   echo "== fuzz_$target for ${seconds}s" >&2
   status=0
-  build/fuzz/fuzz/fuzz_$target "$scratch" "fuzz/corpus/$target" \
+  build/fuzz/fuzz/fuzz_$target "$scratch" "fuzz/corpus/$target" "${dict[@]}" \
     -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$findings/$target-" -print_final_stats=1 >"$findings/$target.log" 2>&1 || status=$?
   grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|SUMMARY)' "$findings/$target.log" || true

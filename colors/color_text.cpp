@@ -271,7 +271,25 @@ bool parse_hsl_function(QStringView text, double &hue, double &saturation, doubl
     return true;
 }
 
-// The refused text as a status message quotes it: trimmed, and cut short with an ellipsis.
+// Characters that would not show as themselves inside a one-line sentence, or would spoil
+// it: control and format characters (a NUL would even end the sentence early), line and
+// paragraph separators, and unpaired surrogates.
+bool is_invisible(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The refused text as a status message quotes it: trimmed, cut short with an ellipsis,
+// and every invisible character shown as the replacement character.
 QString quoted(QStringView text)
 {
     constexpr qsizetype longest = 24;
@@ -279,6 +297,7 @@ QString quoted(QStringView text)
     const bool cut = shown.size() > size_t(longest);
     if (cut)
         shown.resize(size_t(longest));
+    std::replace_if(shown.begin(), shown.end(), is_invisible, U'\uFFFD');
     QString out = QString::fromUcs4(shown.data(), qsizetype(shown.size()));
     if (cut)
         out += u'…';

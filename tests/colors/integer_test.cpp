@@ -73,6 +73,31 @@ TEST(ReadInteger, refusesEverythingElseQuotingTheText)
     }
 }
 
+TEST(ReadInteger, quotesInvisibleCharactersAsReplacementCharacters)
+{
+    // A NUL inside the quote used to end the sentence right after the opening quote mark.
+    const QChar nul(u'\0');
+    struct Row { QString text; QString message; };
+    const Row rows[] = {
+        {QString(u'\u0086') + nul + nul + nul, "“\uFFFD\uFFFD\uFFFD\uFFFD” is not a whole number."},
+        {"1" + QString(nul) + "2", "“1\uFFFD2” is not a whole number."},
+        {"1\t2", "“1\uFFFD2” is not a whole number."},
+        {"1\u20282", "“1\uFFFD2” is not a whole number."},          // line separator
+        {"\u202E12", "“\uFFFD12” is not a whole number."},          // right-to-left override
+        {QString(QChar(0xD800)) + "1", "“\uFFFD1” is not a whole number."},   // unpaired surrogate
+        {"x\u00E9\u0661", "“x\u00E9\u0661” is not a whole number."},  // visible ones stay
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.message.toStdString());
+        try {
+            read_integer(row.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const ValueError &e) {
+            EXPECT_EQ(e.message(), row.message);
+        }
+    }
+}
+
 TEST(ReadInteger, shortensByCharactersNotUnits)
 {
     // 30 characters outside the Basic Multilingual Plane: the cut keeps whole pairs.

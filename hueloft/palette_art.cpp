@@ -1,11 +1,11 @@
 #include "hueloft/palette_art.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QFont>
+#include <QImageWriter>
 #include <QPainter>
-#include <QtEndian>
 
-#include <array>
 #include <cstring>
 
 using colors::Palette;
@@ -45,42 +45,6 @@ void paint_palette(QImage &image, const Palette &palette)
     }
 }
 
-// The CRC-32 of PNG chunks, over the bytes of data from `from` on.
-quint32 crc32(const QByteArray &data, qsizetype from)
-{
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    quint32 c = 0xFFFFFFFFu;
-    for (qsizetype i = from; i < data.size(); ++i)
-        c = table[(c ^ quint8(data[i])) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-void append_u32(QByteArray &out, quint32 value)
-{
-    char bytes[4];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 4);
-}
-
-// One chunk: the length, the type, the data, and the CRC of type and data.
-void append_chunk(QByteArray &out, const char *type, const QByteArray &data)
-{
-    append_u32(out, quint32(data.size()));
-    const qsizetype start = out.size();
-    out.append(type, 4);
-    out.append(data);
-    append_u32(out, crc32(out, start));
-}
-
 }  // namespace
 
 QString palette_svg(const Palette &palette)
@@ -111,48 +75,12 @@ QImage palette_png(const Palette &palette)
     return image;
 }
 
-// A PNG file stores each line as a filter byte followed by the line's pixels. The
-// picture is painted straight into that layout (an image that starts one byte in,
-// with lines one byte longer than their pixels), so no second copy of 14 MB is made.
-// Most lines repeat the line above, so every line but the first is stored as its
-// difference from the line above (the filter "Up"): mostly zeros, which the fastest
-// zlib level packs small and quickly.
 QByteArray palette_png_file(const Palette &palette)
 {
-    const int width = ART_SWATCH_WIDTH * int(palette.size());
-    const qsizetype stride = qsizetype(width) * 3, line = stride + 1;
-    // One spare byte at the end: the image's last line has its extra byte too.
-    QByteArray rows(line * ART_HEIGHT + 1, Qt::Uninitialized);
-    auto *data = reinterpret_cast<uchar *>(rows.data());
-    {
-        QImage image(data + 1, width, ART_HEIGHT, line, QImage::Format_RGB888);
-        paint_palette(image, palette);
-    }
-    rows.chop(1);
-
-    // Bottom line first, so that the line above still holds its pixels.
-    for (int y = ART_HEIGHT - 1; y > 0; --y) {
-        uchar *pixels = data + y * line + 1;
-        const uchar *above = pixels - line;
-        pixels[-1] = 2;  // Up
-        if (std::memcmp(pixels, above, stride) == 0) {
-            std::memset(pixels, 0, stride);
-            continue;
-        }
-        for (qsizetype i = 0; i < stride; ++i)
-            pixels[i] = uchar(pixels[i] - above[i]);
-    }
-    data[0] = 0;  // None
-
-    QByteArray header;
-    append_u32(header, quint32(width));
-    append_u32(header, quint32(ART_HEIGHT));
-    header.append("\x08\x02\x00\x00\x00", 5);  // 8 bits per channel, RGB, deflate, filtered lines, no interlace
-
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    append_chunk(png, "IHDR", header);
-    // qCompress gives a zlib stream behind four bytes that hold the uncompressed length.
-    append_chunk(png, "IDAT", qCompress(rows, 1).mid(4));
-    append_chunk(png, "IEND", {});
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.write(palette_png(palette));
     return png;
 }

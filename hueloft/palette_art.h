@@ -18,5 +18,5 @@ QString palette_svg(const colors::Palette &palette);
 // text drawn at 18 px with the top of the text's ascender line at (160 i + 12, 216).
 QImage palette_png(const colors::Palette &palette);
 
-// The PNG file of palette_png(palette): 8-bit RGB, no alpha, no interlacing.
+// The PNG file of palette_png(palette), as the image library writes it by default.
 QByteArray palette_png_file(const colors::Palette &palette);

@@ -2,12 +2,11 @@
 
 #include "hueloft/color_field.h"
 #include "hueloft/hueloft.h"
+#include "hueloft/storage.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QLineEdit>
-#include <QStringDecoder>
 #include <QWidget>
 
 #include <cstdio>
@@ -37,31 +36,6 @@ void check(bool condition, const char *what)
 {
     if (!condition)
         throw StepFailed(what);
-}
-
-QString read_utf8(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw StepFailed("the workspace file could not be read back");
-    const QByteArray bytes = file.readAll();
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        throw StepFailed("the workspace file is not valid UTF-8");
-    return text;
-}
-
-void write_report(const QString &path)
-{
-    QByteArray bytes(REPORT);
-#ifdef _WIN32
-    bytes.replace("\n", "\r\n");
-#endif
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-        !file.flush())
-        throw StepFailed("the report could not be written");
 }
 
 Palette doubled(const Palette &palette)
@@ -131,10 +105,10 @@ int run_smoke_check(QWidget &root, Hueloft &hl, const QString &report_path)
          }},
         {"save the workspace", [&] { check(hl.save_state(), "the workspace could not be saved"); }},
         {"reload the workspace", [&] {
-             const colors::Workspace saved = colors::decode_workspace(read_utf8(hl.state_path));
+             const colors::Workspace saved = colors::decode_workspace(read_text_file(hl.state_path));
              check(saved.palette == hl.colors, "the saved palette differs from the palette");
          }},
-        {"write the report", [&] { write_report(report_path); }},
+        {"write the report", [&] { write_text_file(report_path, QString::fromUtf8(REPORT)); }},
     };
 
     int number = 0;

@@ -73,12 +73,7 @@ void ColorField::paintEvent(QPaintEvent *)
     painter.drawEllipse(marker_, MARKER_RADIUS, MARKER_RADIUS);
 
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const QColor ring = hasFocus() ? ACCENT : EDGE;
-    const int w = width(), h = height();
-    painter.fillRect(0, 0, w, RING, ring);
-    painter.fillRect(0, h - RING, w, RING, ring);
-    painter.fillRect(0, 0, RING, h, ring);
-    painter.fillRect(w - RING, 0, RING, h, ring);
+    paint_focus_ring(painter, *this, RING);
 }
 
 void ColorField::resizeEvent(QResizeEvent *) { emit resized(); }

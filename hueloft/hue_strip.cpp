@@ -77,12 +77,7 @@ void HueStrip::paintEvent(QPaintEvent *)
     painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(line);
 
-    const QColor ring = hasFocus() ? ACCENT : EDGE;
-    const int w = width(), h = height();
-    painter.fillRect(0, 0, w, RING, ring);
-    painter.fillRect(0, h - RING, w, RING, ring);
-    painter.fillRect(0, 0, RING, h, ring);
-    painter.fillRect(w - RING, 0, RING, h, ring);
+    paint_focus_ring(painter, *this, RING);
 }
 
 void HueStrip::mousePressEvent(QMouseEvent *e)

@@ -47,6 +47,16 @@ QStyle *flat_style()
     return QApplication::style();
 }
 
+void paint_focus_ring(QPainter &painter, const QWidget &widget, int thickness)
+{
+    const QColor ring = widget.hasFocus() ? ACCENT : EDGE;
+    const int w = widget.width(), h = widget.height();
+    painter.fillRect(0, 0, w, thickness, ring);
+    painter.fillRect(0, h - thickness, w, thickness, ring);
+    painter.fillRect(0, 0, thickness, h, ring);
+    painter.fillRect(w - thickness, 0, thickness, h, ring);
+}
+
 QString style_sheet()
 {
     // Every rule is written with the named colors; the order follows the layers:

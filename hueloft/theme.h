@@ -41,6 +41,10 @@ QFont semibold_font(int points);
 QStyle *flat_style();
 QString style_sheet();
 
+// A focus ring of the given thickness just inside the widget's edge: ACCENT while the
+// widget has keyboard focus, EDGE otherwise.
+void paint_focus_ring(QPainter &painter, const QWidget &widget, int thickness);
+
 // Style variants: "Panel", "Muted", "Heading", "Accent"; an empty name is the default.
 void set_variant(QWidget *widget, const char *variant);
 QLabel *make_label(const QString &text, const char *variant = "", QWidget *parent = nullptr);

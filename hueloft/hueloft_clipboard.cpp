@@ -145,22 +145,15 @@ void Hueloft::copy_selected() { copy_value(QStringLiteral("HEX")); }
 
 void Hueloft::paste_color()
 {
-    QString text;
     try {
-        text = clipboard->text();
+        const Rgb color = colors::parse_color(clipboard->text());
+        set_rgb(color);
+        set_status(QStringLiteral("Pasted ") + colors::rgb_hex(color));
     } catch (const ClipboardError &) {
         set_status(NO_TEXT_COLOR);
-        return;
-    }
-    Rgb color;
-    try {
-        color = colors::parse_color(text);
     } catch (const colors::ValueError &error) {
         set_status(error.message());
-        return;
     }
-    set_rgb(color);
-    set_status(QStringLiteral("Pasted ") + colors::rgb_hex(color));
 }
 
 void Hueloft::copy_palette()
@@ -171,21 +164,13 @@ void Hueloft::copy_palette()
 
 void Hueloft::paste_palette()
 {
-    QString text;
     try {
-        text = clipboard->text();
+        extend_palette(colors::parse_palette(clipboard->text()));
     } catch (const ClipboardError &) {
         set_status(NO_TEXT_PALETTE);
-        return;
-    }
-    Palette pasted;
-    try {
-        pasted = colors::parse_palette(text);
     } catch (const colors::ValueError &error) {
         set_status(error.message());
-        return;
     }
-    extend_palette(pasted);
 }
 
 // The chords act on the whole window: one filter on the application sees every

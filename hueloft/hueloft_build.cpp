@@ -84,10 +84,13 @@ Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_optio
         colors.push_back(colors::parse_color(QStringView(text)));
     clipboard = std::make_unique<SystemClipboard>();
     dialogs = std::make_unique<SystemDialogs>();
+    // Both waits are short and user-visible: keep them to the millisecond.
     pending_draw.setSingleShot(true);
+    pending_draw.setTimerType(Qt::PreciseTimer);
     pending_draw.setInterval(DRAW_DELAY_MS);
     connect(&pending_draw, &QTimer::timeout, this, [this] { draw_sv(); });
     pending_save.setSingleShot(true);
+    pending_save.setTimerType(Qt::PreciseTimer);
     pending_save.setInterval(SAVE_DELAY_MS);
     connect(&pending_save, &QTimer::timeout, this, [this] { save_state(); });
 

@@ -7,9 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <csignal>
 #ifndef _WIN32
-#include <sys/resource.h>
 #endif
 
 namespace {
@@ -17,20 +15,6 @@ namespace {
 const QString NAME_BEFORE_EXPORT = QStringLiteral("Use a palette name of 1–80 characters before exporting.");
 const QString CHOOSE_SUFFIX = QStringLiteral("Choose a .png, .svg or .css filename.");
 const QString OPENED = QStringLiteral("Opened palette. Undo returns to your previous palette.");
-
-QByteArray read_bytes(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void write_bytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 Palette many_colors(int n)
 {
@@ -222,20 +206,15 @@ TEST_F(WorkbenchTest, exportFailures_reportTheSystemsDescription)
 TEST_F(WorkbenchTest, exportOnAFullDisk_failsWithTheSystemsReason)
 {
     hueloft->colors = many_colors(128);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old;
-    limit.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &limit);
     dialogs->paths = {dir.filePath("full.png"), dir.filePath("full.svg"), dir.filePath("full.css")};
     QStringList statuses;
-    for (int i = 0; i < 3; ++i) {
-        hueloft->export_art();
-        statuses << hueloft->status;
+    {
+        const FileSizeLimit full_disk(100);
+        for (int i = 0; i < 3; ++i) {
+            hueloft->export_art();
+            statuses << hueloft->status;
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, old_handler);
     for (const QString &status : statuses)
         EXPECT_EQ(status, "Export failed: File too large");
 }

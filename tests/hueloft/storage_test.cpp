@@ -7,10 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <csignal>
 #include <functional>
 #ifndef _WIN32
-#include <sys/resource.h>
 #endif
 
 namespace {
@@ -20,20 +18,6 @@ const QString LOAD_FAILED = QStringLiteral(
 const QString NAME_REFUSED = QStringLiteral("Use a palette name of 1–80 characters to save.");
 const QString SAVE_FAILED = QStringLiteral("Workspace could not be saved. Export a JSON copy to another folder.");
 const Rgb START_COLOR{139, 232, 216};
-
-QByteArray read_bytes(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void write_bytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 QByteArray document(const QString &name, const Palette &palette, const Rgb &selected)
 {
@@ -59,30 +43,6 @@ private:
     QByteArray old;
 };
 
-#ifndef _WIN32
-// Files written while it lives may not grow past `bytes`: a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old);
-        old_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, old_handler);
-    }
-
-private:
-    rlimit old{};
-    void (*old_handler)(int) = nullptr;
-};
-
-#endif
 
 }  // namespace
 

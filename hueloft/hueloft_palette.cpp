@@ -169,11 +169,7 @@ void Hueloft::render_palette()
     if (!palette_inner)
         return;
 
-    auto *layout = qobject_cast<QBoxLayout *>(palette_inner->layout());
-    if (!layout) {
-        delete palette_inner->layout();
-        layout = new QHBoxLayout(palette_inner);
-    }
+    auto *layout = static_cast<QBoxLayout *>(palette_inner->layout());
     layout->setSpacing(GAP);
     layout->setContentsMargins(0, 0, GAP, 0);
     QScrollBar *scroll = palette_canvas ? palette_canvas->horizontalScrollBar() : nullptr;
@@ -223,8 +219,7 @@ void Hueloft::render_palette()
     // The view stays where it was; a shorter row only pulls it back as far as needed.
     if (scroll) {
         layout->activate();
-        if (!palette_canvas->widgetResizable())
-            palette_inner->adjustSize();
+        palette_inner->adjustSize();
         scroll->setValue(std::min(scrolled, scroll->maximum()));
     }
 }

@@ -1,7 +1,7 @@
 // The pickers on a constructed workbench: a full redraw of the color field's texture,
 // and one pointer event of a drag on the field with every display refreshed.
-#include "hueloft/artwork.h"
-#include "hueloft/color_field.h"
+#include "hueloft/art/artwork.h"
+#include "hueloft/widgets/color_field.h"
 #include "hueloft/hueloft.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "colors/colors.h"
-#include "hueloft/ports.h"
+#include "hueloft/platform/ports.h"
 
 #include <QObject>
 #include <QPointF>

@@ -1,11 +1,11 @@
 // Construction of the workbench: its fields, the window, the theme and the widget tree.
 #include "hueloft/hueloft.h"
 
-#include "hueloft/channel_spin_box.h"
-#include "hueloft/color_field.h"
-#include "hueloft/hue_strip.h"
-#include "hueloft/storage.h"
-#include "hueloft/theme.h"
+#include "hueloft/widgets/channel_spin_box.h"
+#include "hueloft/widgets/color_field.h"
+#include "hueloft/widgets/hue_strip.h"
+#include "hueloft/platform/storage.h"
+#include "hueloft/widgets/theme.h"
 
 #include <QApplication>
 #include <QBoxLayout>

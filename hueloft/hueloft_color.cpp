@@ -1,8 +1,8 @@
 // The current color and its displays: value fields, channels, contrast, harmonies.
 #include "hueloft/hueloft.h"
 
-#include "hueloft/channel_spin_box.h"
-#include "hueloft/theme.h"
+#include "hueloft/widgets/channel_spin_box.h"
+#include "hueloft/widgets/theme.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // Palette files, artwork and CSS export.
 #include "hueloft/hueloft.h"
-#include "hueloft/palette_art.h"
-#include "hueloft/storage.h"
+#include "hueloft/art/palette_art.h"
+#include "hueloft/platform/storage.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The palette shelf and its undo/redo history.
 #include "hueloft/hueloft.h"
-#include "hueloft/theme.h"
+#include "hueloft/widgets/theme.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

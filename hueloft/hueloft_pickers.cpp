@@ -6,9 +6,9 @@
 // A press anywhere in the drawable area therefore puts the marker under the pointer.
 #include "hueloft/hueloft.h"
 
-#include "hueloft/artwork.h"
-#include "hueloft/color_field.h"
-#include "hueloft/hue_strip.h"
+#include "hueloft/art/artwork.h"
+#include "hueloft/widgets/color_field.h"
+#include "hueloft/widgets/hue_strip.h"
 
 #include <algorithm>
 

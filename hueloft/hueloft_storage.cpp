@@ -1,6 +1,6 @@
 // Keeping the workspace on disk: load at start, debounced saves, save on close.
 #include "hueloft/hueloft.h"
-#include "hueloft/storage.h"
+#include "hueloft/platform/storage.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "hueloft/smoke_check.h"
 
-#include "hueloft/color_field.h"
+#include "hueloft/widgets/color_field.h"
 #include "hueloft/hueloft.h"
-#include "hueloft/storage.h"
+#include "hueloft/platform/storage.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

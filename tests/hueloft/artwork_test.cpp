@@ -1,5 +1,5 @@
 // The pickers' pictures, pixel by pixel: the rainbow and the color field's texture.
-#include "hueloft/artwork.h"
+#include "hueloft/art/artwork.h"
 
 #include "colors/colors.h"
 

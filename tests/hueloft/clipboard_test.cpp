@@ -2,8 +2,8 @@
 // their failure messages, and the routing of the seven keyboard shortcuts.
 #include "tests/hueloft/workbench_fixture.h"
 
-#include "hueloft/channel_spin_box.h"
-#include "hueloft/color_field.h"
+#include "hueloft/widgets/channel_spin_box.h"
+#include "hueloft/widgets/color_field.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 // The current color: typed values, channel inputs, the contrast preview and the harmony strip.
 #include "tests/hueloft/workbench_fixture.h"
 
-#include "hueloft/channel_spin_box.h"
-#include "hueloft/theme.h"
+#include "hueloft/widgets/channel_spin_box.h"
+#include "hueloft/widgets/theme.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // A process that is killed while it saves never leaves a broken workspace file:
 // a child saves a changing workspace again and again and is killed with SIGKILL at
 // random moments; after every kill the workspace file and its backup are whole.
-#include "hueloft/storage.h"
+#include "hueloft/platform/storage.h"
 
 #include "colors/colors.h"
 

@@ -1,6 +1,6 @@
 // Palette files, artwork and CSS export, through the scripted dialogs.
-#include "hueloft/palette_art.h"
-#include "hueloft/storage.h"
+#include "hueloft/art/palette_art.h"
+#include "hueloft/platform/storage.h"
 #include "workbench_fixture.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // the 128-swatch limit, the undo/redo history and the swatch buttons themselves.
 #include "tests/hueloft/workbench_fixture.h"
 
-#include "hueloft/theme.h"
+#include "hueloft/widgets/theme.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,8 +1,8 @@
 // The color field, the hue strip and the hue slider, driven through the workbench.
 #include "workbench_fixture.h"
 
-#include "hueloft/color_field.h"
-#include "hueloft/hue_strip.h"
+#include "hueloft/widgets/color_field.h"
+#include "hueloft/widgets/hue_strip.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

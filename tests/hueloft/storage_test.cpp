@@ -1,6 +1,6 @@
 // The workspace file: where it lies, how it is written and read, and how the
 // workbench loads, saves and closes around it.
-#include "hueloft/storage.h"
+#include "hueloft/platform/storage.h"
 #include "workbench_fixture.h"
 
 #include <QDir>

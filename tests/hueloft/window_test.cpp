@@ -1,9 +1,9 @@
 // The window after construction: defaults, the widget tree, the theme, the page scrolling.
 #include "tests/hueloft/workbench_fixture.h"
 
-#include "hueloft/channel_spin_box.h"
-#include "hueloft/color_field.h"
-#include "hueloft/theme.h"
+#include "hueloft/widgets/channel_spin_box.h"
+#include "hueloft/widgets/color_field.h"
+#include "hueloft/widgets/theme.h"
 
 #include <QApplication>
 #include <QComboBox>

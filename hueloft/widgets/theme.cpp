@@ -1,4 +1,4 @@
-#include "hueloft/theme.h"
+#include "hueloft/widgets/theme.h"
 
 #include <QApplication>
 #include <QFontDatabase>

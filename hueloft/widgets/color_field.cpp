@@ -1,6 +1,6 @@
-#include "hueloft/color_field.h"
+#include "hueloft/widgets/color_field.h"
 
-#include "hueloft/theme.h"
+#include "hueloft/widgets/theme.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "hueloft/artwork.h"
+#include "hueloft/art/artwork.h"
 
 #include "colors/colors.h"
 

@@ -1,5 +1,5 @@
 // The file dialogs and the yes/no question behind the Dialogs seam.
-#include "hueloft/ports.h"
+#include "hueloft/platform/ports.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

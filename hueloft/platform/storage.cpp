@@ -1,4 +1,4 @@
-#include "hueloft/storage.h"
+#include "hueloft/platform/storage.h"
 
 #include "colors/colors.h"
 

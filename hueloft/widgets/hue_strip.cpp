@@ -1,6 +1,6 @@
-#include "hueloft/hue_strip.h"
+#include "hueloft/widgets/hue_strip.h"
 
-#include "hueloft/theme.h"
+#include "hueloft/widgets/theme.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

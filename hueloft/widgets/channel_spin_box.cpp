@@ -1,7 +1,7 @@
-#include "hueloft/channel_spin_box.h"
+#include "hueloft/widgets/channel_spin_box.h"
 
 #include "colors/colors.h"
-#include "hueloft/theme.h"
+#include "hueloft/widgets/theme.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 // The system clipboard behind the Clipboard seam.
-#include "hueloft/ports.h"
+#include "hueloft/platform/ports.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "hueloft/palette_art.h"
+#include "hueloft/art/palette_art.h"
 
 #include <QBuffer>
 #include <QColor>

@@ -51,6 +51,7 @@ inline constexpr int MAX_SWATCHES = 128;
 inline constexpr int MAX_HISTORY = 50;
 inline constexpr int DRAW_DELAY_MS = 35;
 inline constexpr int SAVE_DELAY_MS = 500;
+inline constexpr int TOAST_MS = 3000;  // how long the status overlay stays up
 
 class Hueloft : public QObject {
     Q_OBJECT
@@ -125,6 +126,19 @@ public:
     void export_art();
     void write_export(const QString &path, const QString &content);
 
+    // ---- keyboard order and feedback (hueloft_feedback.cpp) ----
+    void _order_focus();                          // the Tab order, as the page reads
+    void order_focus_within(QWidget *strip);      // a rebuilt strip's swatches in their place
+    bool keeps_arrow_keys(QObject *watched, QEvent *event) const;
+    bool status_in_view() const;
+    void _build_toast();
+    void place_toast();
+    void show_toast(const QString &text);         // only while the status line is out of view
+    void mark_refused(QWidget *input, const QString &sentence);
+    void clear_refused(QWidget *input);
+    void clear_refused_inputs();
+    void describe_color();                        // the pickers' values for assistive technology
+
     // ---- text variables written by the program ----
     void set_status(const QString &text);
     void set_name(const QString &text);  // every write schedules a save once the tree exists
@@ -176,6 +190,10 @@ public:
     QWidget *palette_inner = nullptr;
     QComboBox *format_combo = nullptr;
     QLabel *status_label = nullptr;
+    QLabel *toast = nullptr;    // the status overlay at the window's bottom edge
+    QTimer toast_timer;         // single shot, TOAST_MS, hides the overlay
+    // The Tab neighbours of the strips whose swatches are rebuilt.
+    std::map<QWidget *, std::pair<QWidget *, QWidget *>> focus_gaps;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

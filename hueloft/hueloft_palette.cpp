@@ -1,5 +1,6 @@
 // The palette shelf and its undo/redo history.
 #include "hueloft/hueloft.h"
+#include "hueloft/widgets/accessibility.h"
 #include "hueloft/widgets/theme.h"
 
 #include <QFontMetrics>
@@ -41,18 +42,22 @@ public:
     {
         setAutoDefault(false);
         setFocusPolicy(Qt::StrongFocus);
+        set_accessible_role(this, QAccessible::ListItem);
     }
 
-    // Shows the swatch at 0-based position index; repaints only what changed.
-    void show_swatch(int index, const Rgb &color, bool is_selected)
+    // Shows the swatch at 0-based position index of count; repaints only what changed.
+    void show_swatch(int index, int count, const Rgb &color, bool is_selected)
     {
         const QString hex = colors::rgb_hex(color);
         const QString label = QString::number(index + 1).rightJustified(2, QLatin1Char('0')) + QLatin1Char('\n') + hex;
         const QColor new_fill(color.r, color.g, color.b);
-        if (label != text()) {
+        if (label != text())
             setText(label);
-            setAccessibleName(QStringLiteral("Swatch %1, %2").arg(index + 1).arg(hex));
-        }
+        set_accessible_name(this, QStringLiteral("Swatch %1 of %2, %3%4")
+                                      .arg(index + 1)
+                                      .arg(count)
+                                      .arg(hex, is_selected ? QStringLiteral(", selected") : QString()));
+        set_accessible_selected(this, is_selected);
         if (new_fill != fill || is_selected != selected) {
             fill = new_fill;
             ink = QColor(colors::ink(color));
@@ -212,9 +217,10 @@ void Hueloft::render_palette()
             button->show();
             buttons.push_back(button);
         }
+        order_focus_within(palette_inner);
     }
     for (std::size_t i = 0; i < count; ++i)
-        buttons[i]->show_swatch(int(i), colors[i], selected_index == int(i));
+        buttons[i]->show_swatch(int(i), int(count), colors[i], selected_index == int(i));
 
     // The view stays where it was; a shorter row only pulls it back as far as needed.
     if (scroll) {

@@ -78,7 +78,7 @@ QLabel#status { color: @ACCENT; }
 QPushButton {
     background-color: @BUTTON; color: @TEXT;
     border: 1px solid @EDGE; border-radius: 6px;
-    padding: 10px 12px;
+    padding: 10px 12px; outline: none;
 }
 QPushButton:hover, QPushButton:pressed { background-color: @BUTTON_ACTIVE; }
 QPushButton:focus { border: 2px solid @ACCENT; padding: 9px 11px; }
@@ -86,6 +86,7 @@ QPushButton:disabled { background-color: @BUTTON_DISABLED; color: @TEXT_DISABLED
 QPushButton[variant="Accent"] { background-color: @ACCENT; color: @BG; }
 QPushButton[variant="Accent"]:hover, QPushButton[variant="Accent"]:pressed { background-color: @ACCENT_ACTIVE; }
 QPushButton[variant="Accent"]:disabled { background-color: @BUTTON_DISABLED; color: @TEXT_DISABLED; }
+QPushButton[variant="Accent"]:focus { border-color: @TEXT; }
 
 QLineEdit {
     background-color: @FIELD; color: @TEXT;
@@ -94,14 +95,17 @@ QLineEdit {
 }
 QLineEdit:focus { border: 2px solid @ACCENT; padding: 8px; }
 
-QComboBox, QComboBox:focus, QComboBox:on {
+QComboBox, QComboBox:on {
     background-color: @DROP_DOWN; color: @TEXT;
     border: 1px solid @EDGE; border-radius: 6px; padding: 7px;
+    combobox-popup: 0;
 }
 QComboBox:hover { border-color: @MUTED; }
+QComboBox:focus { border: 2px solid @ACCENT; padding: 6px; }
 QComboBox::drop-down { border: none; width: 22px; }
+QComboBoxPrivateContainer { background-color: @DROP_DOWN; border: 1px solid @EDGE; }
 QComboBox QAbstractItemView {
-    background-color: @DROP_DOWN; color: @TEXT; border: 1px solid @EDGE;
+    background-color: @DROP_DOWN; color: @TEXT; border: none;
     selection-background-color: @BUTTON_ACTIVE; selection-color: @TEXT; outline: none;
 }
 
@@ -110,7 +114,7 @@ QAbstractSpinBox {
     border: 1px solid @EDGE; border-radius: 6px; padding: 6px 4px;
     selection-background-color: @ACCENT; selection-color: @BG;
 }
-QAbstractSpinBox:focus { border: 1px solid @ACCENT; }
+QAbstractSpinBox:focus { border: 2px solid @ACCENT; padding: 5px 3px; }
 QAbstractSpinBox::up-button, QAbstractSpinBox::down-button {
     subcontrol-origin: border; width: 18px;
     background-color: @BUTTON; border-left: 1px solid @EDGE;
@@ -118,6 +122,14 @@ QAbstractSpinBox::up-button, QAbstractSpinBox::down-button {
 QAbstractSpinBox::up-button { subcontrol-position: top right; border-top-right-radius: 6px; }
 QAbstractSpinBox::down-button { subcontrol-position: bottom right; border-bottom-right-radius: 6px; }
 QAbstractSpinBox::up-button:hover, QAbstractSpinBox::down-button:hover { background-color: @BUTTON_ACTIVE; }
+
+QLineEdit[error="true"] { border: 2px solid @REFUSED; padding: 8px; }
+QAbstractSpinBox[error="true"] { border: 2px solid @REFUSED; padding: 5px 3px; }
+
+QLabel#toast {
+    background-color: @PANEL; color: @TEXT;
+    border: 1px solid @EDGE; border-radius: 6px; padding: 8px 14px;
+}
 
 QSlider:horizontal { background-color: @PANEL; min-height: 22px; }
 QSlider::groove:horizontal { background-color: @FIELD; height: 8px; border-radius: 4px; border: 1px solid @EDGE; }
@@ -146,6 +158,7 @@ QScrollBar::add-page, QScrollBar::sub-page { background: none; }
         {"@ACCENT", &ACCENT},                   {"@PANEL", &PANEL},
         {"@FIELD", &FIELD},                     {"@MUTED", &MUTED},
         {"@EDGE", &EDGE},                       {"@TEXT", &TEXT},
+        {"@REFUSED", &REFUSED},
         {"@BG", &BG}};
     for (const auto &[name, color] : names)
         sheet.replace(QLatin1String(name), hex(*color));
@@ -217,8 +230,11 @@ void HarmonySwatch::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), color_);
     if (hasFocus()) {
+        // The ring keeps a dark line inside it, so it shows on a swatch of its own color.
         painter.setPen(QPen(ACCENT, 2));
         painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        painter.setPen(QPen(BG, 1));
+        painter.drawRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5));
     }
 }
 

@@ -191,7 +191,7 @@ void Hueloft::_build()
     add(picker_box, make_label(QStringLiteral("01  /  EXPLORE THE SPECTRUM"), "Panel"), 0, 12, 0, Qt::AlignLeft);
     sv = new ColorField;
     sv->setAccessibleName(QStringLiteral("Saturation and value field"));
-    set_accessible_role(sv, QAccessible::Slider);
+    set_accessible_role(sv, QAccessible::Canvas);  // two values at once: read as text
     connect(sv, &ColorField::resized, this, [this] { schedule_draw(); });
     connect(sv, &ColorField::picked, this, [this](QPointF at) { pick_sv(at); });
     connect(sv, &ColorField::nudged, this, [this](double ds, double dv) { nudge(ds, dv); });

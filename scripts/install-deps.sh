@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xdotool imagemagick x11-utils libx11-dev time
+  dbus at-spi2-core python3-pyatspi
   fonts-dejavu-core
 )
 

@@ -20,21 +20,38 @@ QString hex(const QColor &color) { return color.name(QColor::HexRgb).toUpper(); 
 
 }  // namespace
 
+namespace {
+
+// The first of the families that is installed (the last one when none is). Asking the
+// font database once is far cheaper than letting every font resolve a list of names,
+// most of them missing, through the system's substitution rules.
+QString installed_family(const QStringList &wanted)
+{
+    static const QStringList installed = QFontDatabase::families();
+    for (const QString &family : wanted)
+        if (installed.contains(family, Qt::CaseInsensitive))
+            return family;
+    return wanted.back();
+}
+
+}  // namespace
+
 QFont ui_font(int points)
 {
-    QFont font;
-    font.setFamilies(QStringList{QStringLiteral("Segoe UI")} + FALLBACK_FAMILIES);
+    static const QString family = installed_family(QStringList{QStringLiteral("Segoe UI")} + FALLBACK_FAMILIES);
+    QFont font(family);
     font.setPointSize(points);
     return font;
 }
 
 QFont semibold_font(int points)
 {
-    QFont font;
-    font.setFamilies(QStringList{QStringLiteral("Segoe UI Semibold")} + FALLBACK_FAMILIES);
+    static const QString family =
+        installed_family(QStringList{QStringLiteral("Segoe UI Semibold")} + FALLBACK_FAMILIES);
+    QFont font(family);
     font.setPointSize(points);
     // "Segoe UI Semibold" is a family of its own; the stand-ins need the weight.
-    if (!QFontDatabase::hasFamily(QStringLiteral("Segoe UI Semibold")))
+    if (family != QStringLiteral("Segoe UI Semibold"))
         font.setWeight(QFont::DemiBold);
     return font;
 }

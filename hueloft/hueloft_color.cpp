@@ -70,6 +70,8 @@ void Hueloft::update_values()
     value_vars.at(QStringLiteral("HEX"))->setText(hex);
     value_vars.at(QStringLiteral("RGB"))->setText(colors::rgb_text(rgb));
     value_vars.at(QStringLiteral("HSL"))->setText(colors::hsl_text(rgb));
+    for (const auto &[form, field] : value_vars)
+        field->setCursorPosition(0);  // a value wider than its field shows its start
 
     const int channel_values[3] = {rgb.r, rgb.g, rgb.b};
     for (int k = 0; k < 3; ++k)

@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr int TOAST_MARGIN = 24;  // between the overlay and the window's bottom edge
+constexpr int TOAST_MARGIN = 24;   // between the overlay and the window's bottom edge
+constexpr int TOAST_PADDING = 14;  // the overlay's padding left and right of its text
 
 bool takes_tab_focus(const QWidget *widget) { return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus; }
 
@@ -131,7 +132,10 @@ void Hueloft::place_toast()
 {
     if (!toast)
         return;
-    const int width = std::min(toast->sizeHint().width(), root->width() - 2 * TOAST_MARGIN);
+    // One line when it fits, wrapped inside the window's margins when it does not.
+    const QMargins frame = toast->contentsMargins();
+    const int text_width = toast->fontMetrics().horizontalAdvance(toast->text()) + 2 * TOAST_PADDING + 2;
+    const int width = std::min(text_width + frame.left() + frame.right(), root->width() - 2 * TOAST_MARGIN);
     const int height = toast->heightForWidth(width) > 0 ? toast->heightForWidth(width) : toast->sizeHint().height();
     toast->setGeometry((root->width() - width) / 2, root->height() - TOAST_MARGIN - height, width, height);
 }

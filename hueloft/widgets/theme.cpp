@@ -125,6 +125,7 @@ QComboBox QAbstractItemView {
     background-color: @DROP_DOWN; color: @TEXT; border: none;
     selection-background-color: @BUTTON_ACTIVE; selection-color: @TEXT; outline: none;
 }
+QComboBox QAbstractItemView::item { padding: 5px 7px; }
 
 QAbstractSpinBox {
     background-color: @BG; color: @TEXT;

@@ -1,0 +1,353 @@
+// parse_gpl, gpl_text, parse_ase, ase_bytes: palettes in the files other programs read
+// and write, the GIMP palette text and the Adobe swatch exchange bytes.
+#include "colors/colors.h"
+#include "colors/unicode.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+namespace colors {
+
+namespace {
+
+constexpr size_t MAX_COLORS = 128;
+
+const QString GPL_HEADER = QStringLiteral("GIMP Palette");
+const QString NOT_GPL_MESSAGE = QStringLiteral("This is not a GIMP palette: its first line must read “GIMP Palette”.");
+const QString GPL_EMPTY_MESSAGE = QStringLiteral("This GIMP palette has no colors.");
+const QString NOT_ASE_MESSAGE = QStringLiteral("This is not an Adobe swatch exchange file.");
+const QString ASE_CUT_MESSAGE = QStringLiteral("This swatch file is damaged: a block runs past the end of its data.");
+const QString ASE_NAME_MESSAGE = QStringLiteral("This swatch file is damaged: a name lacks its closing NUL.");
+const QString ASE_EMPTY_MESSAGE = QStringLiteral("This swatch file has no colors.");
+
+ValueError too_many(size_t count)
+{
+    return ValueError(
+        QStringLiteral("This palette has %1 colors; a Hueloft palette holds at most 128.").arg(count));
+}
+
+// ---- GIMP palette ------------------------------------------------------------------------
+
+bool is_space(QChar c) { return unicode::is_white_space(c.unicode()); }
+
+// A whole number 0..255 of ASCII digits at `at`, moving `at` behind it; -1 when there is none
+// or it is out of range.
+int read_channel(QStringView line, qsizetype &at)
+{
+    const qsizetype start = at;
+    int value = 0;
+    while (at < line.size() && line[at] >= u'0' && line[at] <= u'9') {
+        value = std::min(value * 10 + (line[at].unicode() - u'0'), 1000);
+        ++at;
+    }
+    return at > start && value <= 255 ? value : -1;
+}
+
+// Three numbers separated by white space, then the end or white space and a name (dropped).
+std::optional<Rgb> color_line(QStringView line)
+{
+    qsizetype at = 0;
+    std::array<int, 3> channels{};
+    for (int k = 0; k < 3; ++k) {
+        const qsizetype before = at;
+        while (at < line.size() && is_space(line[at]))
+            ++at;
+        if (k > 0 && at == before)
+            return std::nullopt;
+        channels[size_t(k)] = read_channel(line, at);
+        if (channels[size_t(k)] < 0)
+            return std::nullopt;
+    }
+    if (at < line.size() && !is_space(line[at]))
+        return std::nullopt;
+    return Rgb{channels[0], channels[1], channels[2]};
+}
+
+// The value of a header line "Key: value", trimmed; nothing when the line is not one.
+std::optional<QString> header_value(QStringView line, QStringView key)
+{
+    if (!line.startsWith(key))
+        return std::nullopt;
+    return trimmed(line.sliced(key.size()));
+}
+
+// Line breaks would end the name's line early; each is written as a space.
+QString one_line(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (unicode::is_line_break(c.unicode()))
+            c = u' ';
+    }
+    return out;
+}
+
+// A channel 0..255 right-aligned in three places, as printf's "%3d" writes it.
+void put_number(QString &out, int v)
+{
+    out += v >= 100 ? QChar(u'0' + v / 100) : QChar(u' ');
+    out += v >= 10 ? QChar(u'0' + v / 10 % 10) : QChar(u' ');
+    out += QChar(u'0' + v % 10);
+}
+
+// ---- Adobe swatch exchange ---------------------------------------------------------------
+
+constexpr uint16_t COLOR_BLOCK = 0x0001;
+constexpr uint16_t GROUP_START = 0xC001;
+constexpr uint16_t GROUP_END = 0xC002;
+constexpr uint16_t NORMAL_COLOR = 2;
+
+// A bounded big-endian reader: every read checks what is left and refuses with `cut`.
+class Reader {
+public:
+    Reader(const char *data, qsizetype size) : data(data), left(size) {}
+
+    qsizetype remaining() const { return left; }
+    const char *take(qsizetype count)
+    {
+        if (count < 0 || count > left)
+            throw ValueError(ASE_CUT_MESSAGE);
+        const char *at = data;
+        data += count;
+        left -= count;
+        return at;
+    }
+    uint16_t u16()
+    {
+        const auto *p = reinterpret_cast<const unsigned char *>(take(2));
+        return uint16_t(p[0] << 8 | p[1]);
+    }
+    uint32_t u32()
+    {
+        const auto *p = reinterpret_cast<const unsigned char *>(take(4));
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+    }
+    double f32() { return double(std::bit_cast<float>(u32())); }
+
+    // A u16 length in UTF-16 units with the closing NUL, then the UTF-16BE name.
+    QString name()
+    {
+        const uint16_t units = u16();
+        const char *bytes = take(qsizetype(units) * 2);
+        if (units == 0 || bytes[2 * units - 2] != 0 || bytes[2 * units - 1] != 0)
+            throw ValueError(ASE_NAME_MESSAGE);
+        QString out(units - 1, Qt::Uninitialized);
+        for (qsizetype i = 0; i < out.size(); ++i)
+            out[i] = QChar(char16_t(uint8_t(bytes[2 * i]) << 8 | uint8_t(bytes[2 * i + 1])));
+        return out;
+    }
+
+private:
+    const char *data;
+    qsizetype left;
+};
+
+// A stored fraction as a channel; a value that is not finite counts as 0.
+int channel(double fraction) { return std::isfinite(fraction) ? to_channel(fraction) : 0; }
+double finite(double v) { return std::isfinite(v) ? v : 0.0; }
+
+// CIE Lab with the D50 white, as Lab swatches are stored, to sRGB: Lab to XYZ, the Bradford
+// adaptation to D65, XYZ to linear sRGB held to 0..1 (the gamut clip), then the sRGB curve.
+Rgb lab_to_rgb(double l, double a, double b)
+{
+    const double fy = (l + 16.0) / 116.0, fx = fy + a / 500.0, fz = fy - b / 200.0;
+    constexpr double delta = 6.0 / 29.0;
+    const auto inverse = [](double t) { return t > delta ? t * t * t : 3.0 * delta * delta * (t - 4.0 / 29.0); };
+    const double x = 0.96422 * inverse(fx), y = inverse(fy), z = 0.82521 * inverse(fz);
+    const double x65 = 0.9555766 * x - 0.0230393 * y + 0.0631636 * z;
+    const double y65 = -0.0282895 * x + 1.0099416 * y + 0.0210077 * z;
+    const double z65 = 0.0122982 * x - 0.0204830 * y + 1.3299098 * z;
+    const auto encode = [](double linear) {
+        linear = std::clamp(linear, 0.0, 1.0);
+        return channel(linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055);
+    };
+    return {encode(3.2404542 * x65 - 1.5371385 * y65 - 0.4985314 * z65),
+            encode(-0.9692660 * x65 + 1.8760108 * y65 + 0.0415560 * z65),
+            encode(0.0556434 * x65 - 0.2040259 * y65 + 1.0572252 * z65)};
+}
+
+// The naive conversion: each channel is (1 - ink) * (1 - black).
+Rgb cmyk_to_rgb(double c, double m, double y, double k)
+{
+    const auto ink = [](double v) { return std::clamp(finite(v), 0.0, 1.0); };
+    const double white = 1.0 - ink(k);
+    return {channel((1.0 - ink(c)) * white), channel((1.0 - ink(m)) * white), channel((1.0 - ink(y)) * white)};
+}
+
+void put_u16(QByteArray &out, uint16_t v)
+{
+    out += char(v >> 8);
+    out += char(v & 0xFF);
+}
+
+void put_u32(QByteArray &out, uint32_t v)
+{
+    put_u16(out, uint16_t(v >> 16));
+    put_u16(out, uint16_t(v & 0xFFFF));
+}
+
+// A block's name field: its length in UTF-16 units with the NUL, the units, the NUL.
+QByteArray name_field(QStringView name)
+{
+    name = name.first(std::min<qsizetype>(name.size(), 0xFFFE));  // the length with the NUL fits 16 bits
+    QByteArray out;
+    put_u16(out, uint16_t(name.size() + 1));
+    for (QChar c : name)
+        put_u16(out, c.unicode());
+    put_u16(out, 0);
+    return out;
+}
+
+void put_block(QByteArray &out, uint16_t type, const QByteArray &content)
+{
+    put_u16(out, type);
+    put_u32(out, uint32_t(content.size()));
+    out += content;
+}
+
+}  // namespace
+
+NamedPalette parse_gpl(QStringView text)
+{
+    NamedPalette result;
+    size_t count = 0;
+    bool in_header = true;
+    qsizetype start = 0;
+    for (qsizetype number = 1; start <= text.size(); ++number) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        QStringView line = text.sliced(start, end - start);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        start = end + 1;
+        if (number == 1) {
+            if (line != GPL_HEADER)
+                throw ValueError(NOT_GPL_MESSAGE);
+            continue;
+        }
+        const QString content = trimmed(line);
+        if (content.isEmpty() || content.startsWith(u'#'))
+            continue;
+        if (in_header) {
+            if (const std::optional<QString> name = header_value(line, u"Name:")) {
+                result.name = *name;
+                continue;
+            }
+            if (header_value(line, u"Columns:"))
+                continue;
+        }
+        const std::optional<Rgb> color = color_line(line);
+        if (!color) {
+            throw ValueError(
+                QStringLiteral("Line %1 is not a color: %2.").arg(number).arg(unicode::quote(line)));
+        }
+        in_header = false;
+        if (++count <= MAX_COLORS)
+            result.palette.push_back(*color);
+    }
+    if (count == 0)
+        throw ValueError(GPL_EMPTY_MESSAGE);
+    if (count > MAX_COLORS)
+        throw too_many(count);
+    return result;
+}
+
+QString gpl_text(const QString &name, const Palette &palette)
+{
+    QString out = GPL_HEADER + QStringLiteral("\nName: ") + one_line(name) + QStringLiteral("\nColumns: 8\n#\n");
+    out.reserve(out.size() + qsizetype(palette.size()) * 21);
+    for (const Rgb &c : palette) {
+        const QString hex = rgb_hex(c);  // checks the channels first
+        put_number(out, c.r);
+        out += u' ';
+        put_number(out, c.g);
+        out += u' ';
+        put_number(out, c.b);
+        out += u'\t' + hex + u'\n';
+    }
+    return out;
+}
+
+NamedPalette parse_ase(const QByteArray &bytes)
+{
+    if (bytes.size() < 12 || !bytes.startsWith("ASEF"))
+        throw ValueError(NOT_ASE_MESSAGE);
+    Reader file(bytes.constData() + 12, bytes.size() - 12);  // the version and block count are not trusted
+
+    NamedPalette result;
+    bool named = false;
+    size_t count = 0;
+    while (file.remaining() > 0) {
+        const uint16_t type = file.u16();
+        const uint32_t length = file.u32();
+        if (qint64(length) > qint64(file.remaining()))
+            throw ValueError(ASE_CUT_MESSAGE);
+        Reader block(file.take(qsizetype(length)), qsizetype(length));
+        if (type == GROUP_START) {
+            const QString name = block.name();
+            if (!named)
+                result.name = name;
+            named = true;
+        } else if (type == COLOR_BLOCK) {
+            block.name();
+            const char *model = block.take(4);
+            std::optional<Rgb> color;
+            bool approximate = false;
+            if (std::memcmp(model, "RGB ", 4) == 0) {
+                const double r = block.f32(), g = block.f32(), b = block.f32();
+                color = Rgb{channel(r), channel(g), channel(b)};
+            } else if (std::memcmp(model, "Gray", 4) == 0 || std::memcmp(model, "GRAY", 4) == 0) {
+                const int gray = channel(block.f32());
+                color = Rgb{gray, gray, gray};
+            } else if (std::memcmp(model, "LAB ", 4) == 0) {
+                const double l = finite(block.f32()), a = finite(block.f32()), b = finite(block.f32());
+                color = lab_to_rgb(l * 100.0, a, b);
+                approximate = true;
+            } else if (std::memcmp(model, "CMYK", 4) == 0) {
+                const double c = block.f32(), m = block.f32(), y = block.f32(), k = block.f32();
+                color = cmyk_to_rgb(c, m, y, k);
+                approximate = true;
+            }
+            if (!color)
+                continue;  // a color model this program does not know
+            block.u16();   // the color type: global, spot or normal, all read alike
+            if (++count <= MAX_COLORS) {
+                result.palette.push_back(*color);
+                result.converted += approximate ? 1 : 0;
+            }
+        }
+    }
+    if (count == 0)
+        throw ValueError(ASE_EMPTY_MESSAGE);
+    if (count > MAX_COLORS)
+        throw too_many(count);
+    return result;
+}
+
+QByteArray ase_bytes(const QString &name, const Palette &palette)
+{
+    QByteArray out("ASEF");
+    out.reserve(qsizetype(40 + name.size() * 2 + palette.size() * 40));
+    put_u16(out, 1);
+    put_u16(out, 0);
+    put_u32(out, uint32_t(palette.size() + 2));
+    put_block(out, GROUP_START, name_field(name));
+    for (const Rgb &c : palette) {
+        QByteArray content = name_field(rgb_hex(c));
+        content += "RGB ";
+        for (int v : {c.r, c.g, c.b})
+            put_u32(content, std::bit_cast<uint32_t>(float(v / 255.0)));
+        put_u16(content, NORMAL_COLOR);
+        put_block(out, COLOR_BLOCK, content);
+    }
+    put_block(out, GROUP_END, {});
+    return out;
+}
+
+}  // namespace colors

@@ -76,12 +76,12 @@ std::optional<QString> header_value(QStringView line, QStringView key)
     return trimmed(line.sliced(key.size()));
 }
 
-// Line breaks would end the name's line early; each is written as a space.
+// A line feed or carriage return would end the name's line early; each is written as a space.
 QString one_line(const QString &text)
 {
     QString out = text;
     for (QChar &c : out) {
-        if (unicode::is_line_break(c.unicode()))
+        if (c == u'\n' || c == u'\r')
             c = u' ';
     }
     return out;
@@ -212,6 +212,7 @@ void put_block(QByteArray &out, uint16_t type, const QByteArray &content)
 
 }  // namespace
 
+// Lines end at a line feed, a carriage return, or the pair of them.
 NamedPalette parse_gpl(QStringView text)
 {
     NamedPalette result;
@@ -219,13 +220,11 @@ NamedPalette parse_gpl(QStringView text)
     bool in_header = true;
     qsizetype start = 0;
     for (qsizetype number = 1; start <= text.size(); ++number) {
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0)
-            end = text.size();
-        QStringView line = text.sliced(start, end - start);
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        start = end + 1;
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        const QStringView line = text.sliced(start, end - start);
+        start = end + (text.sliced(end).startsWith(u"\r\n") ? 2 : 1);
         if (number == 1) {
             if (line != GPL_HEADER)
                 throw ValueError(NOT_GPL_MESSAGE);

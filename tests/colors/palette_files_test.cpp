@@ -150,6 +150,7 @@ TEST(GimpPalette, readsTheLayoutsThatProgramsWrite)
         {"old file without a name", "GIMP Palette\n#\n255 0 0 Red\n0 0 255\n", "", {{255, 0, 0}, {0, 0, 255}}},
         {"tabs and several spaces", "GIMP Palette\nName: T\n  7\t\t8    9\tsome name\n10 11 12\t\n", "T",
          {{7, 8, 9}, {10, 11, 12}}},
+        {"lone CR line ends", "GIMP Palette\rName: Old\r1 2 3\r", "Old", {{1, 2, 3}}},
         {"CR LF and no final break", "GIMP Palette\r\nName:  Warm tones \r\nColumns: 4\r\n1 2 3\r\n4 5 6",
          "Warm tones", {{1, 2, 3}, {4, 5, 6}}},
         {"names with spaces and beyond ASCII", "GIMP Palette\nName: Café “crème” 🎨\n9 9 9 Dark gray — ünter\n",

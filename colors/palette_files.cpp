@@ -87,12 +87,14 @@ QString one_line(const QString &text)
     return out;
 }
 
-// A channel 0..255 right-aligned in three places, as printf's "%3d" writes it.
-void put_number(QString &out, int v)
+// The six upper-case hex digits of a color, as rgb_hex writes them; refuses a channel
+// outside 0..255 with the same message.
+std::array<char, 6> hex_digits(const Rgb &c)
 {
-    out += v >= 100 ? QChar(u'0' + v / 100) : QChar(u' ');
-    out += v >= 10 ? QChar(u'0' + v / 10 % 10) : QChar(u' ');
-    out += QChar(u'0' + v % 10);
+    if (c.r < 0 || c.r > 255 || c.g < 0 || c.g > 255 || c.b < 0 || c.b > 255)
+        throw ValueError(CHANNEL_MESSAGE);
+    constexpr char digits[] = "0123456789ABCDEF";
+    return {digits[c.r >> 4], digits[c.r & 15], digits[c.g >> 4], digits[c.g & 15], digits[c.b >> 4], digits[c.b & 15]};
 }
 
 // ---- Adobe swatch exchange ---------------------------------------------------------------
@@ -259,16 +261,25 @@ NamedPalette parse_gpl(QStringView text)
 
 QString gpl_text(const QString &name, const Palette &palette)
 {
-    QString out = GPL_HEADER + QStringLiteral("\nName: ") + one_line(name) + QStringLiteral("\nColumns: 8\n#\n");
-    out.reserve(out.size() + qsizetype(palette.size()) * 21);
+    const QString header = GPL_HEADER + QStringLiteral("\nName: ") + one_line(name) + QStringLiteral("\nColumns: 8\n#\n");
+    // Each color line has the same length: "255 255 255\t#RRGGBB\n".
+    constexpr qsizetype line_length = 20;
+    QString out(header.size() + qsizetype(palette.size()) * line_length, Qt::Uninitialized);
+    std::copy(header.cbegin(), header.cend(), out.begin());
+    QChar *at = out.data() + header.size();
     for (const Rgb &c : palette) {
-        const QString hex = rgb_hex(c);  // checks the channels first
-        put_number(out, c.r);
-        out += u' ';
-        put_number(out, c.g);
-        out += u' ';
-        put_number(out, c.b);
-        out += u'\t' + hex + u'\n';
+        const std::array<char, 6> hex = hex_digits(c);
+        for (int v : {c.r, c.g, c.b}) {
+            *at++ = v >= 100 ? QChar(u'0' + v / 100) : QChar(u' ');
+            *at++ = v >= 10 ? QChar(u'0' + v / 10 % 10) : QChar(u' ');
+            *at++ = QChar(u'0' + v % 10);
+            *at++ = QChar(u' ');
+        }
+        at[-1] = u'\t';
+        *at++ = u'#';
+        for (char digit : hex)
+            *at++ = QLatin1Char(digit);
+        *at++ = u'\n';
     }
     return out;
 }
@@ -332,18 +343,40 @@ NamedPalette parse_ase(const QByteArray &bytes)
 QByteArray ase_bytes(const QString &name, const Palette &palette)
 {
     QByteArray out("ASEF");
-    out.reserve(qsizetype(40 + name.size() * 2 + palette.size() * 40));
+    // Each color block: type, length, the name "#RRGGBB" of 8 units with its NUL, the
+    // model, three floats and the color type.
+    constexpr qsizetype color_content = 2 + 16 + 4 + 12 + 2;
+    out.reserve(qsizetype(32 + name.size() * 2 + palette.size() * (6 + color_content)));
     put_u16(out, 1);
     put_u16(out, 0);
     put_u32(out, uint32_t(palette.size() + 2));
     put_block(out, GROUP_START, name_field(name));
+    // The color blocks are written straight into their place.
+    qsizetype at = out.size();
+    out.resize(at + qsizetype(palette.size()) * (6 + color_content));
+    auto *p = reinterpret_cast<unsigned char *>(out.data()) + at;
+    const auto u16 = [&p](uint32_t v) {
+        *p++ = uchar(v >> 8);
+        *p++ = uchar(v);
+    };
+    const auto u32 = [&u16](uint32_t v) {
+        u16(v >> 16);
+        u16(v & 0xFFFF);
+    };
     for (const Rgb &c : palette) {
-        QByteArray content = name_field(rgb_hex(c));
-        content += "RGB ";
+        const std::array<char, 6> hex = hex_digits(c);
+        u16(COLOR_BLOCK);
+        u32(uint32_t(color_content));
+        u16(8);
+        u16(u'#');
+        for (char digit : hex)
+            u16(uint16_t(digit));
+        u16(0);
+        for (char letter : {'R', 'G', 'B', ' '})
+            *p++ = uchar(letter);
         for (int v : {c.r, c.g, c.b})
-            put_u32(content, std::bit_cast<uint32_t>(float(v / 255.0)));
-        put_u16(content, NORMAL_COLOR);
-        put_block(out, COLOR_BLOCK, content);
+            u32(std::bit_cast<uint32_t>(float(v / 255.0)));
+        u16(NORMAL_COLOR);
     }
     put_block(out, GROUP_END, {});
     return out;

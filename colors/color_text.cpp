@@ -343,6 +343,8 @@ QString quoted(QStringView text)
 
 }  // namespace
 
+QString unicode::quote(QStringView text) { return quoted(text); }
+
 QString rgb_hex(const Rgb &c)
 {
     if (!in_range(c.r) || !in_range(c.g) || !in_range(c.b))

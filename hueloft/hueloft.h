@@ -3,7 +3,8 @@
 // widget tree), hueloft_color.cpp (current color, contrast, harmonies),
 // hueloft_pickers.cpp (color field and hue strip), hueloft_palette.cpp (palette and
 // history), hueloft_clipboard.cpp (clipboard and shortcuts), hueloft_storage.cpp
-// (workspace file) and hueloft_export.cpp (palette files and export).
+// (workspace file), hueloft_export.cpp (palette files and export) and
+// hueloft_interchange.cpp (other programs' palette files, drag and drop).
 #pragma once
 
 #include "colors/colors.h"
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +26,7 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QMouseEvent;
 class QPushButton;
 class QScrollArea;
@@ -111,6 +114,8 @@ public:
     void paste_color();
     void copy_palette();
     void paste_palette();
+    void paste_color_text(const QString &text);    // a color text, pasted or dropped
+    void paste_palette_text(const QString &text);  // a palette text, pasted or dropped
     void _bind_shortcuts();
 
     // ---- workspace file (hueloft_storage.cpp) ----
@@ -125,6 +130,20 @@ public:
     void import_json();
     void export_art();
     void write_export(const QString &path, const QString &content);
+    void write_export(const QString &path, const QByteArray &bytes);
+
+    // ---- palette files of other programs, drag and drop (hueloft_interchange.cpp) ----
+    // Opens the first of the files that reads as a palette, judged by content: a Hueloft
+    // palette, a GIMP palette or an Adobe swatch exchange file. True when one opened.
+    bool open_palette_files(const QStringList &paths);
+    // Writes the palette as ".gpl" or ".ase", adding that suffix to a name without a palette suffix.
+    void write_palette_file(QString path, const QString &suffix, const QString &trimmed_name);
+    void move_swatch(int from, int to);
+    QMimeData *swatch_mime(int index) const;  // the caller owns it
+    void drag_swatch(QWidget *source, int index);
+    void _accept_drops();
+    // Runs a drag from source carrying data (which it takes): a QDrag unless a test replaces it.
+    std::function<void(QWidget *source, QMimeData *data)> run_drag;
 
     // ---- keyboard order and feedback (hueloft_feedback.cpp) ----
     void _order_focus();                          // the Tab order, as the page reads

@@ -111,6 +111,7 @@ Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_optio
     set_rgb(rgb, false);  // 6.
     render_palette();     // 7.
     _bind_shortcuts();    // 8.
+    _accept_drops();      // files, colors and swatches dragged onto the window
 }
 
 Hueloft::~Hueloft()

@@ -3,14 +3,17 @@
 #include "hueloft/widgets/accessibility.h"
 #include "hueloft/widgets/theme.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -36,6 +39,8 @@ constexpr int GAP = 8;              // space right of every swatch
 // focused, else the page background), a solid black border (3 pixels when
 // selected, else 1), then the swatch color with its number and hex text in ink.
 // The outer size stays the same either way, so selecting does not move the row.
+// Pressed and moved past the platform's drag distance, it starts a drag instead of
+// a click.
 class SwatchButton final : public QPushButton {
 public:
     explicit SwatchButton(QWidget *parent) : QPushButton(parent)
@@ -44,6 +49,8 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         set_accessible_role(this, QAccessible::ListItem);
     }
+
+    std::function<void()> on_drag;  // starts dragging this swatch
 
     // Shows the swatch at 0-based position index of count; repaints only what changed.
     void show_swatch(int index, int count, const Rgb &color, bool is_selected)
@@ -67,6 +74,31 @@ public:
     }
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            press_at = event->position().toPoint();
+        QPushButton::mousePressEvent(event);
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (press_at && on_drag && (event->buttons() & Qt::LeftButton) &&
+            (event->position().toPoint() - *press_at).manhattanLength() >= QApplication::startDragDistance()) {
+            press_at.reset();
+            setDown(false);  // so that the release makes no click
+            on_drag();
+            return;
+        }
+        QPushButton::mouseMoveEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        press_at.reset();
+        QPushButton::mouseReleaseEvent(event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -85,6 +117,7 @@ protected:
 private:
     QColor fill, ink;
     bool selected = false;
+    std::optional<QPoint> press_at;  // where the left button went down
 };
 
 }  // namespace
@@ -213,6 +246,7 @@ void Hueloft::render_palette()
             button->setFont(font);
             button->setFixedSize(size);
             connect(button, &QPushButton::clicked, this, [this, index] { select_swatch(index); });
+            button->on_drag = [this, button, index] { drag_swatch(button, index); };
             layout->insertWidget(index, button);
             button->show();
             buttons.push_back(button);

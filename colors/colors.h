@@ -89,6 +89,24 @@ QString gpl_text(const QString &name, const Palette &);
 NamedPalette parse_ase(const QByteArray &bytes);
 QByteArray ase_bytes(const QString &name, const Palette &);
 
+// Perceptual color: OKLab and OKLCH of the CSS Color 4 module, and color-vision simulation.
+struct Oklab { double l, a, b; };
+struct Oklch { double l, c, h; };   // h in degrees, [0, 360); 0 when achromatic
+Oklab rgb_to_oklab(const Rgb &);
+Oklch rgb_to_oklch(const Rgb &);
+QString oklch_text(const Rgb &);    // "oklch(0.62796 0.25768 29.23)"; "none" as the hue of a gray
+inline const QString OKLCH_MESSAGE = QStringLiteral("Type oklch(L C H) or oklab(L a b), for example oklch(0.7 0.12 180).");
+inline const QString OPAQUE_MESSAGE = QStringLiteral("Hueloft colors are opaque: leave out the alpha or make it 1.");
+// Reads oklch() or oklab() text; a color outside sRGB is gamut mapped, and outside_srgb,
+// when given, tells whether it was. Throws ValueError with one of the two messages above.
+Rgb parse_oklch(QStringView text, bool *outside_srgb = nullptr);
+enum class Vision { normal, protanopia, deuteranopia, tritanopia, achromatopsia };
+Rgb simulate_vision(const Rgb &, Vision);
+// Pairs of palette positions (0-based, first < second, in order) whose simulated colors look
+// alike while their real colors do not.
+struct SwatchPair { int first, second; };
+std::vector<SwatchPair> confusable_pairs(const Palette &, Vision);
+
 // Whole numbers as typed into a channel input: white space around, an optional
 // sign, decimal digits of any script with single underscores between them, any
 // size (values beyond the range of long long saturate). Anything else throws a

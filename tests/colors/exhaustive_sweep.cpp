@@ -1,4 +1,4 @@
-// Every one of the 16,777,216 colors: its three text forms, HSV, harmonies and ink.
+// Every one of the 16,777,216 colors: its text forms, HSV, harmonies, ink and achromatopsia.
 #include "colors/colors.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +46,16 @@ void sweep(int red_first, int red_last, Tally &tally)
                         tally.fault(c, "HSL text " + hsl.toStdString());
                     if (hsl.startsWith(hue_360))
                         tally.fault(c, "HSL hue reads 360.00");
+                    const QString oklch = oklch_text(c);
+                    bool outside = false;
+                    if (parse_oklch(oklch, &outside) != c || outside)
+                        tally.fault(c, "OKLCH text " + oklch.toStdString());
                 } catch (const ValueError &e) {
                     tally.fault(c, std::string("refused: ") + e.what());
                 }
+                const Rgb gray = simulate_vision(c, Vision::achromatopsia);
+                if (gray.r != gray.g || gray.g != gray.b)
+                    tally.fault(c, "achromatopsia gives no gray");
                 const Hsv hsv = rgb_to_hsv(r / 255.0, g / 255.0, b / 255.0);
                 if (to_rgb(hsv_to_rgb(hsv.h, hsv.s, hsv.v)) != c)
                     tally.fault(c, "HSV round trip");

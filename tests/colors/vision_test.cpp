@@ -1,0 +1,76 @@
+// Color-vision simulation and the scan for swatches that look alike.
+#include "colors/colors.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+
+using namespace colors;
+
+namespace colors {
+void PrintTo(const Rgb &c, std::ostream *os) { *os << '(' << c.r << ", " << c.g << ", " << c.b << ')'; }
+}  // namespace colors
+
+namespace {
+
+constexpr Vision DEFICIENCIES[] = {Vision::protanopia, Vision::deuteranopia, Vision::tritanopia,
+                                   Vision::achromatopsia};
+
+TEST(Vision, simulatedColorsOfKnownColors)
+{
+    // Columns: protanopia, deuteranopia, tritanopia, achromatopsia.
+    struct Row { Rgb color; const char *seen[4]; };
+    const Row rows[] = {
+        {{255, 0, 0}, {"#6D5F00", "#A39000", "#FF000F", "#7F7F7F"}},
+        {{0, 255, 0}, {"#FFE500", "#EFD63A", "#00F7D9", "#DCDCDC"}},
+        {{0, 0, 255}, {"#0059FF", "#003DFB", "#006B96", "#4C4C4C"}},
+        {{0, 128, 255}, {"#298EFF", "#0079FD", "#009FB3", "#838383"}},
+        {{139, 232, 216}, {"#E0DED7", "#D0D2D9", "#68EBE3", "#D7D7D7"}},
+        {{0, 0, 0}, {"#000000", "#000000", "#000000", "#000000"}},
+        {{255, 255, 255}, {"#FFFFFF", "#FFFFFF", "#FFFFFF", "#FFFFFF"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(rgb_hex(row.color).toStdString());
+        EXPECT_EQ(simulate_vision(row.color, Vision::normal), row.color);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(rgb_hex(simulate_vision(row.color, DEFICIENCIES[k])), QLatin1String(row.seen[k])) << k;
+    }
+}
+
+TEST(Vision, everyGrayStaysGray)
+{
+    for (int k = 0; k <= 255; ++k) {
+        for (const Vision vision : DEFICIENCIES) {
+            const Rgb seen = simulate_vision({k, k, k}, vision);
+            for (const int channel : {seen.r, seen.g, seen.b})
+                EXPECT_LE(std::abs(channel - k), 1) << k << " under " << int(vision);
+        }
+        EXPECT_EQ(simulate_vision({k, k, k}, Vision::achromatopsia), (Rgb{k, k, k}));
+    }
+}
+
+TEST(Vision, confusablePairsOfPalettes)
+{
+    // #FF0000 and #00AA00 look alike without green cones; identical swatches never count.
+    const Palette red_green = {{255, 0, 0}, {0, 0, 255}, {0, 170, 0}, {255, 0, 0}};
+    struct Row { Palette palette; Vision vision; std::vector<std::pair<int, int>> pairs; };
+    const Row rows[] = {
+        {red_green, Vision::deuteranopia, {{0, 2}, {2, 3}}},
+        {red_green, Vision::normal, {}},
+        {red_green, Vision::tritanopia, {}},
+        {{{0, 0, 255}, {68, 0, 255}, {51, 51, 238}}, Vision::tritanopia, {{0, 1}, {0, 2}}},
+        {{{139, 232, 216}, {255, 183, 155}, {185, 174, 255}, {243, 217, 121}, {16, 21, 31}},
+         Vision::achromatopsia, {{0, 3}}},
+        {{{139, 232, 216}}, Vision::protanopia, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(int(row.vision));
+        std::vector<std::pair<int, int>> got;
+        for (const SwatchPair &pair : confusable_pairs(row.palette, row.vision))
+            got.emplace_back(pair.first, pair.second);
+        EXPECT_EQ(got, row.pairs);
+    }
+}
+
+}  // namespace

@@ -3,8 +3,9 @@
 // widget tree), hueloft_color.cpp (current color, contrast, harmonies),
 // hueloft_pickers.cpp (color field and hue strip), hueloft_palette.cpp (palette and
 // history), hueloft_clipboard.cpp (clipboard and shortcuts), hueloft_storage.cpp
-// (workspace file), hueloft_export.cpp (palette files and export) and
-// hueloft_interchange.cpp (other programs' palette files, drag and drop).
+// (workspace file), hueloft_export.cpp (palette files and export),
+// hueloft_interchange.cpp (other programs' palette files, drag and drop) and
+// hueloft_perceptual.cpp (OKLCH text, swatch background, vision preview).
 #pragma once
 
 #include "colors/colors.h"
@@ -158,6 +159,20 @@ public:
     void clear_refused_inputs();
     void describe_color();                        // the pickers' values for assistive technology
 
+    // ---- perceptual color (hueloft_perceptual.cpp) ----
+    inline static const QStringList VISION_NAMES = {
+        QStringLiteral("Normal vision"), QStringLiteral("Protanopia"), QStringLiteral("Deuteranopia"),
+        QStringLiteral("Tritanopia"), QStringLiteral("Achromatopsia")};   // in the order of colors::Vision
+    // One color typed or pasted: oklch() and oklab() texts to parse_oklch, all else to parse_color.
+    Rgb read_color_text(const QString &text, bool *outside_srgb = nullptr) const;
+    static QString color_note(const Rgb &color, bool outside_srgb);   // "{hex}", noting a mapped color
+    Rgb shown(const Rgb &color) const;   // the color as the vision preview draws it
+    void set_swatch_background();
+    void set_vision(colors::Vision vision);
+    colors::Vision vision_var = colors::Vision::normal;   // not saved
+    QPushButton *swatch_background_button = nullptr;
+    QComboBox *vision_combo = nullptr;
+
     // ---- text variables written by the program ----
     void set_status(const QString &text);
     void set_name(const QString &text);  // every write schedules a save once the tree exists
@@ -196,7 +211,7 @@ public:
     QSlider *hue_slider = nullptr;
     QLabel *hue_label = nullptr;
     QLabel *preview = nullptr;
-    std::map<QString, QLineEdit *> value_vars;  // "HEX", "RGB", "HSL"
+    std::map<QString, QLineEdit *> value_vars;  // "HEX", "RGB", "HSL", "OKLCH"
     std::array<ChannelSpinBox *, 3> channels{};  // R, G, B
     QLabel *contrast_label = nullptr;
     QLabel *contrast_info = nullptr;

@@ -238,7 +238,7 @@ void Hueloft::_build()
     preview = preview_label;
     add(right_box, preview, 12, 12);
 
-    for (const char16_t *form_name : {u"HEX", u"RGB", u"HSL"}) {
+    for (const char16_t *form_name : {u"HEX", u"RGB", u"HSL", u"OKLCH"}) {
         const QString form = QString::fromUtf16(form_name);
         QFrame *row = make_frame(QBoxLayout::LeftToRight, "Panel");
         QLabel *form_label = make_label(form, "Panel");
@@ -256,6 +256,11 @@ void Hueloft::_build()
         connect(copy_button, &QPushButton::clicked, this, [this, form] { copy_value(form); });
         add(box(row), copy_button, 5, 0);
         add(right_box, row, 3, 3);
+        if (form == QLatin1String("OKLCH")) {
+            // Wide enough for the longest OKLCH text, which is longer than the other forms.
+            const int longest = field->fontMetrics().horizontalAdvance(QStringLiteral("oklch(0.00000 0.00000 000.00)"));
+            field->setMinimumWidth(std::max(field->minimumWidth(), longest + 2 * 9 + 2 + 4));
+        }
     }
     add(right_box, make_label(QStringLiteral("Edit any value above, then press Enter."), "Panel"), 5, 12, 0,
         Qt::AlignLeft);
@@ -311,6 +316,17 @@ void Hueloft::_build()
     add(box(bg_row), black_button);
     box(bg_row)->addStretch(1);
     add(right_box, bg_row, 7, 0);
+    // The third background, centred under the other two so the panel keeps its width: the
+    // selected swatch's color, kept until another background is chosen.
+    QFrame *swatch_bg_row = make_frame(QBoxLayout::LeftToRight, "Panel");
+    swatch_background_button = make_button(QStringLiteral("Selected swatch"));
+    swatch_background_button->setAccessibleName(QStringLiteral("Selected swatch background"));
+    swatch_background_button->setEnabled(false);
+    connect(swatch_background_button, &QPushButton::clicked, this, [this] { set_swatch_background(); });
+    box(swatch_bg_row)->addStretch(1);
+    add(box(swatch_bg_row), swatch_background_button);
+    box(swatch_bg_row)->addStretch(1);
+    add(right_box, swatch_bg_row, 5, 0);
     right_box->addStretch(1);
     panel_grid->addWidget(right, 0, 1);
 
@@ -350,6 +366,14 @@ void Hueloft::_build()
         save_soon();
     });
     add(box(palette_top), name_field, 14, 14);
+    // The vision preview: draws the swatches as people with a color-vision deficiency see them.
+    vision_combo = new DropDown;
+    vision_combo->addItems(VISION_NAMES);
+    vision_combo->setAccessibleName(QStringLiteral("Vision preview"));
+    vision_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    vision_combo->setMinimumContentsLength(14);
+    connect(vision_combo, &QComboBox::activated, this, [this](int index) { set_vision(colors::Vision(index)); });
+    add(box(palette_top), vision_combo);
     box(palette_top)->addStretch(1);
     redo_button = make_button(QStringLiteral("Redo"));
     undo_button = make_button(QStringLiteral("Undo"));

@@ -136,6 +136,8 @@ void Hueloft::copy_value(const QString &form)
         text = colors::rgb_text(rgb);
     else if (form == QLatin1String("HSL"))
         text = colors::hsl_text(rgb);
+    else if (form == QLatin1String("OKLCH"))
+        text = colors::oklch_text(rgb);
     else
         text = colors::rgb_hex(rgb);
     copy(text, QStringLiteral("Copied ") + text);
@@ -158,9 +160,10 @@ void Hueloft::paste_color()
 void Hueloft::paste_color_text(const QString &text)
 {
     try {
-        const Rgb color = colors::parse_color(text);
+        bool outside_srgb = false;
+        const Rgb color = read_color_text(text, &outside_srgb);
         set_rgb(color);
-        set_status(QStringLiteral("Pasted ") + colors::rgb_hex(color));
+        set_status(QStringLiteral("Pasted ") + color_note(color, outside_srgb));
     } catch (const colors::ValueError &error) {
         set_status(error.message());
     }

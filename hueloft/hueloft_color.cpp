@@ -64,12 +64,14 @@ void Hueloft::set_rgb(const Rgb &color, bool save)
 void Hueloft::update_values()
 {
     const QString hex = colors::rgb_hex(rgb);
-    static_cast<PlainLabel *>(preview)->set_colors(to_qcolor(rgb), QColor(colors::ink(rgb)));
+    const Rgb seen = shown(rgb);
+    static_cast<PlainLabel *>(preview)->set_colors(to_qcolor(seen), QColor(colors::ink(seen)));
     preview->setText(hex);
 
     value_vars.at(QStringLiteral("HEX"))->setText(hex);
     value_vars.at(QStringLiteral("RGB"))->setText(colors::rgb_text(rgb));
     value_vars.at(QStringLiteral("HSL"))->setText(colors::hsl_text(rgb));
+    value_vars.at(QStringLiteral("OKLCH"))->setText(colors::oklch_text(rgb));
     for (const auto &[form, field] : value_vars)
         field->setCursorPosition(0);  // a value wider than its field shows its start
 
@@ -100,15 +102,16 @@ void Hueloft::describe_color()
 void Hueloft::apply_value(const QString &form)
 {
     Rgb color;
+    bool outside_srgb = false;
     try {
-        color = colors::parse_color(value_vars.at(form)->text());
+        color = read_color_text(value_vars.at(form)->text(), &outside_srgb);
     } catch (const colors::ValueError &error) {
         mark_refused(value_vars.at(form), error.message());
         set_status(error.message());
         return;
     }
     set_rgb(color);
-    set_status(QStringLiteral("Selected ") + colors::rgb_hex(rgb));
+    set_status(QStringLiteral("Selected ") + color_note(rgb, outside_srgb));
 }
 
 void Hueloft::apply_channels()
@@ -143,7 +146,7 @@ void Hueloft::set_background(const Rgb &color)
 void Hueloft::update_contrast()
 {
     const double ratio = colors::contrast(rgb, background);
-    static_cast<PlainLabel *>(contrast_label)->set_colors(to_qcolor(background), to_qcolor(rgb));
+    static_cast<PlainLabel *>(contrast_label)->set_colors(to_qcolor(shown(background)), to_qcolor(shown(rgb)));
     contrast_info->setText(colors::fixed(ratio, 2) + QStringLiteral(":1  ·  ") + contrast_rating(ratio));
 }
 
@@ -166,7 +169,7 @@ void Hueloft::render_harmony()
     set_accessible_name(harmony_strip, harmony_var + QStringLiteral(" harmony"));
     for (std::size_t i = 0; i < swatches.size(); ++i) {
         const Rgb color = swatches[i];
-        auto *swatch = new HarmonySwatch(to_qcolor(color), harmony_strip);
+        auto *swatch = new HarmonySwatch(to_qcolor(shown(color)), harmony_strip);
         set_accessible_role(swatch, QAccessible::ListItem);
         swatch->setAccessibleName(QStringLiteral("Harmony swatch %1 of %2, %3")
                                       .arg(i + 1)

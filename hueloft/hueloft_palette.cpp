@@ -52,12 +52,13 @@ public:
 
     std::function<void()> on_drag;  // starts dragging this swatch
 
-    // Shows the swatch at 0-based position index of count; repaints only what changed.
-    void show_swatch(int index, int count, const Rgb &color, bool is_selected)
+    // Shows the swatch at 0-based position index of count, painted in seen (the color as the
+    // vision preview draws it) and labelled with its real color; repaints only what changed.
+    void show_swatch(int index, int count, const Rgb &color, const Rgb &seen, bool is_selected)
     {
         const QString hex = colors::rgb_hex(color);
         const QString label = QString::number(index + 1).rightJustified(2, QLatin1Char('0')) + QLatin1Char('\n') + hex;
-        const QColor new_fill(color.r, color.g, color.b);
+        const QColor new_fill(seen.r, seen.g, seen.b);
         if (label != text())
             setText(label);
         set_accessible_name(this, QStringLiteral("Swatch %1 of %2, %3%4")
@@ -67,7 +68,7 @@ public:
         set_accessible_selected(this, is_selected);
         if (new_fill != fill || is_selected != selected) {
             fill = new_fill;
-            ink = QColor(colors::ink(color));
+            ink = QColor(colors::ink(seen));
             selected = is_selected;
             update();
         }
@@ -204,6 +205,8 @@ void Hueloft::render_palette()
         undo_button->setEnabled(!undo_stack.empty());
     if (redo_button)
         redo_button->setEnabled(!redo_stack.empty());
+    if (swatch_background_button)
+        swatch_background_button->setEnabled(selected_index.has_value());
     if (!palette_inner)
         return;
 
@@ -254,7 +257,7 @@ void Hueloft::render_palette()
         order_focus_within(palette_inner);
     }
     for (std::size_t i = 0; i < count; ++i)
-        buttons[i]->show_swatch(int(i), int(count), colors[i], selected_index == int(i));
+        buttons[i]->show_swatch(int(i), int(count), colors[i], shown(colors[i]), selected_index == int(i));
 
     // The view stays where it was; a shorter row only pulls it back as far as needed.
     if (scroll) {

@@ -133,7 +133,8 @@ TEST_F(WindowTest, widgetTree_hasEveryTextWithItsVariant)
         {"COLOR HARMONIES", "Muted"},
         {"03  /  BUILD YOUR PALETTE", "Muted"},
         {"16,777,216 sRGB colors • no account • no network • Ctrl+C / Ctrl+V • Ctrl+Shift+C / V for palettes", "Muted"},
-        {"HEX", "Panel"}, {"RGB", "Panel"}, {"HSL", "Panel"}, {"R", "Panel"}, {"G", "Panel"}, {"B", "Panel"},
+        {"HEX", "Panel"}, {"RGB", "Panel"}, {"HSL", "Panel"}, {"OKLCH", "Panel"},
+        {"R", "Panel"}, {"G", "Panel"}, {"B", "Panel"},
     };
     for (const auto &[text, expected] : labels) {
         SCOPED_TRACE(text);
@@ -143,7 +144,8 @@ TEST_F(WindowTest, widgetTree_hasEveryTextWithItsVariant)
     }
     const std::pair<const char *, const char *> buttons[] = {
         {"Open palette", ""}, {"Save / Export", "Accent"}, {"Paste color", ""}, {"+ Add to palette", "Accent"},
-        {"Replace selected swatch", ""}, {"White background", ""}, {"Black background", ""}, {"Add harmony", ""},
+        {"Replace selected swatch", ""}, {"White background", ""}, {"Black background", ""}, {"Selected swatch", ""},
+        {"Add harmony", ""},
         {"Undo", ""}, {"Redo", ""}, {"Copy palette", "Accent"}, {"Paste palette", ""}, {"Remove swatch", ""},
         {"PNG / SVG / CSS", ""},
     };
@@ -156,7 +158,7 @@ TEST_F(WindowTest, widgetTree_hasEveryTextWithItsVariant)
     int copy_buttons = 0;
     for (QPushButton *b : root->findChildren<QPushButton *>())
         copy_buttons += b->text() == QStringLiteral("Copy");
-    EXPECT_EQ(copy_buttons, 3);
+    EXPECT_EQ(copy_buttons, 4);   // one for each value row
 
     EXPECT_EQ(hueloft->contrast_label->text(), QStringLiteral("Aa  The color of possibility"));
     EXPECT_EQ(hueloft->undo_button->text(), QStringLiteral("Undo"));

@@ -1,8 +1,12 @@
 // Color-vision simulation and the scan for swatches that look alike.
 #include "colors/colors.h"
+#include "colors/srgb.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ostream>
 
@@ -48,6 +52,31 @@ TEST(Vision, everyGrayStaysGray)
         }
         EXPECT_EQ(simulate_vision({k, k, k}, Vision::achromatopsia), (Rgb{k, k, k}));
     }
+}
+
+// Linear light becomes a channel through a table of the values where the channel steps up;
+// around every step, and across the whole range, it agrees with encoding and rounding directly.
+TEST(Vision, channelTableAgreesWithTheTransferFunction)
+{
+    const auto direct = [](double x) { return to_channel(srgb::encode(x)); };
+    const srgb::ChannelSteps &steps = srgb::channel_steps();
+    int faults = 0;
+    for (int n = 0; n <= 255; ++n) {
+        // The doubles around the linear value of each channel's upper half-step.
+        const double centre = srgb::decode((n + 0.5) / 255.0);
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(centre);
+        for (std::uint64_t k = bits - 4096; k <= bits + 4096; ++k) {
+            const double x = std::bit_cast<double>(k);
+            faults += steps.channel(x) != direct(x);
+        }
+    }
+    for (int k = 0; k <= 1'000'000; ++k) {
+        const double x = k / 1'000'000.0;
+        faults += steps.channel(x) != direct(x);
+    }
+    EXPECT_EQ(faults, 0);
+    for (const double x : {-1.0, -0.0, 1e-300, 1.0, 1.5, std::nan("")})
+        EXPECT_EQ(steps.channel(x), direct(x)) << x;
 }
 
 TEST(Vision, confusablePairsOfPalettes)

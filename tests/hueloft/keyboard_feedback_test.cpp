@@ -188,11 +188,12 @@ TEST_F(KeyboardFeedbackTest, tabOrder_followsThePageAndKeepsRebuiltSwatchesInPla
     show();
     const QStringList expected = {
         "Save / Export", "Open palette", "Saturation and value field", "Hue strip", "Hue slider",
-        "HEX value", "Copy HEX", "RGB value", "Copy RGB", "HSL value", "Copy HSL",
+        "HEX value", "Copy HEX", "RGB value", "Copy RGB", "HSL value", "Copy HSL", "OKLCH value", "Copy OKLCH",
         "Red channel", "Green channel", "Blue channel", "Paste color", "+ Add to palette",
-        "Replace selected swatch", "White background", "Black background", "Harmony kind",
+        "Replace selected swatch", "White background", "Black background", "Selected swatch background",
+        "Harmony kind",
         "Harmony swatch 1 of 3, #8BE8AA", "Harmony swatch 2 of 3, #8BE8D8", "Harmony swatch 3 of 3, #8BC9E8",
-        "Add harmony", "Palette name", "Redo", "Undo",
+        "Add harmony", "Palette name", "Vision preview", "Redo", "Undo",
         "Swatch 1 of 6, #8BE8D8", "Swatch 2 of 6, #FFB79B", "Swatch 3 of 6, #B9AEFF",
         "Swatch 4 of 6, #F3D979", "Swatch 5 of 6, #10151F", "Swatch 6 of 6, #8BE8D8, selected",
         "Copy palette", "Palette text format", "Paste palette", "Remove swatch", "PNG / SVG / CSS"};

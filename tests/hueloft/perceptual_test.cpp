@@ -123,7 +123,7 @@ TEST_F(PerceptualTest, valueFields_routeOklchTextAndReportMappedColors)
     }
 }
 
-TEST_F(PerceptualTest, pasteColor_readsOklchText)
+TEST_F(PerceptualTest, pasteAndDrop_readOklchText)
 {
     struct Row { QString clipboard; QString status; Rgb color; };
     const Row rows[] = {
@@ -139,6 +139,10 @@ TEST_F(PerceptualTest, pasteColor_readsOklchText)
         EXPECT_EQ(hueloft->status, row.status);
         EXPECT_EQ(hueloft->rgb, row.color);
     }
+    // A color text dropped on the window takes the same road.
+    hueloft->paste_color_text(QStringLiteral("oklch(0.9 0.3 265)"));
+    EXPECT_EQ(hueloft->status, "Pasted #C8DEFF" + MAPPED);
+    EXPECT_EQ(hueloft->rgb, (Rgb{200, 222, 255}));
 }
 
 TEST_F(PerceptualTest, swatchBackground_takesTheSelectedSwatchAndKeepsIt)

@@ -121,8 +121,10 @@ public:
 
     // ---- workspace file (hueloft_storage.cpp) ----
     void _load_state();
+    void keep_unreadable();  // after a failed load: copies the file aside, or blocks saves
     void save_soon();
     bool save_state();
+    void save_pending();     // writes a save still waiting for its time, at once
     // The window's close request: true when the window may close.
     bool close();
 
@@ -189,6 +191,7 @@ public:
     std::vector<HistoryEntry> redo_stack;
     QTimer pending_draw;  // single shot, DRAW_DELAY_MS, runs draw_sv; active = a redraw is pending
     QTimer pending_save;  // single shot, SAVE_DELAY_MS, runs save_state
+    bool saves_blocked = false;  // an unloadable workspace could not be copied aside: never replace it
     bool updating = false;
     QString name = DEFAULT_NAME;
     QString status = START_STATUS;

@@ -12,18 +12,19 @@ const QString SAVE_FAILED = QStringLiteral("Workspace could not be saved. Export
 }  // namespace
 
 // Runs before the widget tree exists: it sets fields only and schedules nothing.
+// A link that leads to nothing yet counts as no file: the first save makes its file.
 void Hueloft::_load_state()
 {
-    if (!path_exists(state_path))
+    if (path_kind(state_path) == PathKind::missing)
         return;
     colors::Workspace workspace;
     try {
         workspace = colors::decode_workspace(read_text_file(state_path));
     } catch (const FileError &) {
-        status = LOAD_FAILED;
+        keep_unreadable();
         return;
     } catch (const colors::ValueError &) {
-        status = LOAD_FAILED;
+        keep_unreadable();
         return;
     }
     colors = workspace.palette;
@@ -36,6 +37,22 @@ void Hueloft::_load_state()
     hue_var = h * 360;
 }
 
+// A workspace that could not be loaded is copied aside before any save may replace it:
+// the user never chose to give it up. When the copy cannot be made, no save replaces
+// it in this run. Folders, devices and pipes are left alone; saves refuse them anyway.
+void Hueloft::keep_unreadable()
+{
+    status = LOAD_FAILED;
+    if (path_kind(state_path) != PathKind::regular_file)
+        return;
+    try {
+        const QString copy = keep_unreadable_copy(state_path, QDateTime::currentDateTime());
+        status += QStringLiteral(" A copy is kept as %1.").arg(copy);
+    } catch (const FileError &) {
+        saves_blocked = true;
+    }
+}
+
 void Hueloft::save_soon() { pending_save.start(SAVE_DELAY_MS); }
 
 // A direct call leaves a scheduled save running: it simply writes again at its time.
@@ -44,6 +61,10 @@ bool Hueloft::save_state()
     const std::optional<QString> trimmed_name = savable_name(name);
     if (!trimmed_name) {
         set_status(NAME_REFUSED);
+        return false;
+    }
+    if (saves_blocked) {
+        set_status(SAVE_FAILED);
         return false;
     }
     try {
@@ -58,6 +79,16 @@ bool Hueloft::save_state()
         return false;
     }
     return true;
+}
+
+// The session ends or the process is told to terminate: nobody is there to answer a
+// question, so a save still waiting for its time is written now, and that is all.
+void Hueloft::save_pending()
+{
+    if (!pending_save.isActive())
+        return;
+    pending_save.stop();
+    save_state();
 }
 
 bool Hueloft::close()

@@ -19,6 +19,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -27,6 +28,13 @@ namespace {
 std::filesystem::path fs_path(const QString &path) { return std::filesystem::path(path.toStdU16String()); }
 
 QString system_message(const std::error_code &error) { return QString::fromLocal8Bit(error.message()); }
+
+QString errno_message(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+const QString NOT_A_FILE = QStringLiteral("It is not a file but a folder, a device or a pipe.");
+
+// Links are followed this far at most, as the systems themselves do.
+constexpr int MAX_LINKS = 40;
 
 bool is_separator(QChar c)
 {
@@ -41,6 +49,41 @@ void open_or_throw(QFile &file, QIODevice::OpenMode mode)
 {
     if (!file.open(mode))
         throw FileError(file.errorString());
+}
+
+// Opens a regular file for reading. The type is checked before the file is opened, since
+// opening a device can act on it and opening a pipe waits for its writer; on POSIX the
+// file is opened without waiting and checked once more, in case it was swapped meanwhile.
+void open_regular_file(QFile &file, const QString &path)
+{
+    if (path_kind(path) == PathKind::other)
+        throw FileError(NOT_A_FILE);
+#ifdef _WIN32
+    file.setFileName(path);
+    open_or_throw(file, QIODevice::ReadOnly);
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd == -1)
+        throw FileError(errno_message(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw FileError(NOT_A_FILE);
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw FileError(file.errorString());
+    }
+#endif
+}
+
+// Nothing, or a regular file that may be replaced: no link, folder, device or pipe.
+void require_replaceable(const QString &path)
+{
+    std::error_code error;
+    const auto type = std::filesystem::symlink_status(fs_path(path), error).type();
+    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular)
+        throw FileError(NOT_A_FILE);
 }
 
 QFile::OpenMode write_mode() { return QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered; }
@@ -71,29 +114,6 @@ void flush_to_disk(QFile &file)
 #endif
 }
 
-// Puts the folder's list of names on the disk, so that a move into it survives a power
-// loss. Windows commits a move with the folder's journal and has no portable way to
-// flush a folder, so it is skipped there.
-void flush_folder(const QString &path)
-{
-#ifdef _WIN32
-    (void)path;
-#else
-    std::filesystem::path folder = fs_path(path).parent_path();
-    if (folder.empty())
-        folder = ".";
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd == -1)
-        throw FileError(QString::fromLocal8Bit(std::strerror(errno)));
-    // Some file systems cannot flush a folder (EINVAL); there is nothing more to do on them.
-    const bool failed = ::fsync(fd) != 0 && errno != EINVAL;
-    const int error = errno;
-    ::close(fd);
-    if (failed)
-        throw FileError(QString::fromLocal8Bit(std::strerror(error)));
-#endif
-}
-
 void write_file(const QString &path, const QByteArray &bytes, bool to_disk)
 {
     QFile file(path);
@@ -103,19 +123,25 @@ void write_file(const QString &path, const QByteArray &bytes, bool to_disk)
         flush_to_disk(file);
 }
 
-// Copies a file byte for byte, in pieces.
-void copy_file(const QString &from, const QString &to)
+// Copies the bytes of a regular file into an open file, in pieces.
+void copy_into(const QString &from, QFile &target)
 {
-    QFile source(from);
-    open_or_throw(source, QIODevice::ReadOnly);
-    QFile target(to);
-    open_or_throw(target, write_mode());
+    QFile source;
+    open_regular_file(source, from);
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     qint64 count;
     while ((count = source.read(buffer.data(), buffer.size())) > 0)
         write_or_throw(target, buffer.constData(), count);
     if (count < 0)
         throw FileError(source.errorString());
+}
+
+// Copies a regular file byte for byte.
+void copy_file(const QString &from, const QString &to)
+{
+    QFile target(to);
+    open_or_throw(target, write_mode());
+    copy_into(from, target);
 }
 
 // Moves a file onto another in one step, replacing it (std::filesystem::rename
@@ -187,6 +213,66 @@ bool path_exists(const QString &path)
     return std::filesystem::symlink_status(fs_path(path), error).type() != std::filesystem::file_type::not_found;
 }
 
+PathKind path_kind(const QString &path)
+{
+    std::error_code error;
+    switch (std::filesystem::status(fs_path(path), error).type()) {
+    case std::filesystem::file_type::not_found:
+        return PathKind::missing;
+    case std::filesystem::file_type::regular:
+        return PathKind::regular_file;
+    default:
+        return PathKind::other;
+    }
+}
+
+QString follow_links(const QString &path)
+{
+    std::filesystem::path current = fs_path(path);
+    for (int links = 0; links <= MAX_LINKS; ++links) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error)))
+            return links == 0 ? path : QString::fromStdU16String(current.u16string());
+        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+        if (error)
+            throw FileError(system_message(error));
+        // An absolute target replaces the folder; a relative one is taken from it.
+        current = current.parent_path() / target;
+    }
+    throw FileError(QStringLiteral("The path leads through too many links."));
+}
+
+QString keep_unreadable_copy(const QString &path, const QDateTime &now)
+{
+    const QString source = follow_links(path);
+    const QString suffix = last_suffix(file_name(source));
+    const QString stamp = QStringLiteral(".unreadable-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int number = 1; number <= 1000; ++number) {
+        const QString tail = number == 1 ? QString() : QStringLiteral("-%1").arg(number);
+        const QString copy = sibling_path(source, stamp + tail + suffix);
+        if (path_exists(copy))
+            continue;
+        // NewOnly: a copy made meanwhile by someone else is never replaced either.
+        QFile target(copy);
+        open_or_throw(target, QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+        try {
+            copy_into(source, target);
+            flush_to_disk(target);
+        } catch (const FileError &) {
+            target.remove();
+            throw;
+        }
+        target.close();
+        try {
+            folder_flush(copy);
+        } catch (const FileError &) {
+            // The copy is written; only its name might not survive a power loss.
+        }
+        return file_name(copy);
+    }
+    throw FileError(QStringLiteral("Too many copies of the file are kept already."));
+}
+
 QByteArray native_text(const QString &text)
 {
 #ifdef _WIN32
@@ -199,8 +285,8 @@ QByteArray native_text(const QString &text)
 
 QString read_text_file(const QString &path)
 {
-    QFile file(path);
-    open_or_throw(file, QIODevice::ReadOnly);
+    QFile file;
+    open_regular_file(file, path);
     const QByteArray bytes = file.read(MAX_TEXT_BYTES);
     if (file.error() != QFileDevice::NoError)
         throw FileError(file.errorString());
@@ -234,7 +320,7 @@ void make_parent_folder(const QString &path)
 {
     if (file_name(path).isEmpty())
         throw FileError(QStringLiteral("The path does not name a file."));
-    const std::filesystem::path folder = fs_path(path).parent_path();
+    const std::filesystem::path folder = fs_path(follow_links(path)).parent_path();
     if (folder.empty())
         return;
     std::error_code error;
@@ -247,12 +333,46 @@ void replace_with_backup(const QString &path, const QString &text)
 {
     if (file_name(path).isEmpty())
         throw FileError(QStringLiteral("The path does not name a file."));
-    const QString temp = temp_path(path);
-    if (path_exists(path)) {
-        copy_file(path, temp);
-        move_onto(temp, backup_path(path));
+    // Links stay links: what they lead to is replaced, and its siblings lie beside it.
+    const QString target = follow_links(path);
+    const QString temp = temp_path(target);
+    const QString backup = backup_path(target);
+    require_replaceable(target);
+    require_replaceable(temp);
+    require_replaceable(backup);
+    if (path_exists(target)) {
+        copy_file(target, temp);
+        move_onto(temp, backup);
     }
     write_file(temp, native_text(text), true);
-    move_onto(temp, path);
-    flush_folder(path);
+    move_onto(temp, target);
+    // The file is replaced now: a folder that cannot be flushed (one the user may write
+    // but not read) leaves only the move's way to the disk to the system.
+    try {
+        folder_flush(target);
+    } catch (const FileError &) {
+    }
 }
+
+// Windows commits a move with the folder's journal and has no portable way to flush a
+// folder, so it is skipped there.
+void flush_folder(const QString &path)
+{
+#ifdef _WIN32
+    (void)path;
+#else
+    std::filesystem::path folder = fs_path(path).parent_path();
+    if (folder.empty())
+        folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd == -1)
+        throw FileError(errno_message(errno));
+    // Some file systems cannot flush a folder (EINVAL); there is nothing more to do on them.
+    const bool failed = ::fsync(fd) != 0 && errno != EINVAL;
+    const int error = errno;
+    ::close(fd);
+    if (failed)
+        throw FileError(errno_message(error));
+#endif
+}
+

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -46,13 +47,32 @@ std::optional<QString> savable_name(const QString &name);
 // True when anything (a file, a folder, even a dangling link) stands at path.
 bool path_exists(const QString &path);
 
+// What stands at a path once its links are followed: nothing (a dangling link leads
+// to nothing), a regular file, or anything else (a folder, a device, a pipe, a loop of links).
+enum class PathKind { missing, regular_file, other };
+PathKind path_kind(const QString &path);
+
+// The file that path leads to: path itself, or, when it is a symbolic link, the end of
+// its chain of links (a relative link counts from the link's own folder). That file
+// need not exist. Throws FileError for a chain that does not end.
+QString follow_links(const QString &path);
+
+// Copies the bytes of a file that could not be loaded, unchanged, to a sibling that no
+// save ever touches: <stem>.unreadable-YYYYMMDD-HHMMSS<suffix> at the time `now`
+// ("workspace.unreadable-20261214-093015.json"), with -2, -3 … after the time when that
+// name is taken. Links are followed, and the copy lies beside the file they lead to.
+// The copy is flushed to the disk. Returns the copy's file name. Throws FileError, and
+// then leaves no copy behind.
+QString keep_unreadable_copy(const QString &path, const QDateTime &now);
+
 // Text as stored on disk: UTF-8 without a byte-order mark, each "\n" as the
 // platform's line ending (CR LF on Windows).
 QByteArray native_text(const QString &text);
 
 // Reads a whole text file as strict UTF-8: invalid bytes are an error, a leading
 // byte-order mark stays in the text as U+FEFF, and CR LF or a lone CR become "\n".
-// Only the first MAX_TEXT_BYTES are decoded: no document the program reads is
+// Only a regular file is read (after links are followed): anything else is an error at
+// once, without waiting for a pipe's writer. Only the first MAX_TEXT_BYTES are decoded: no document the program reads is
 // anywhere near that long, and the text returned is then still long enough for the
 // document reader to refuse it as too large. Throws FileError.
 inline constexpr qint64 MAX_TEXT_BYTES = 1 << 20;
@@ -67,17 +87,31 @@ void write_text_file(const QString &path, const QString &text);
 // Writes bytes straight to path, creating the file or replacing its content. Throws FileError.
 void write_binary_file(const QString &path, const QByteArray &bytes);
 
-// Creates the folder that holds path, with every missing folder above it. Throws FileError.
+// Creates the folder that holds the file path leads to (see follow_links), with every
+// missing folder above it. Throws FileError.
 void make_parent_folder(const QString &path);
 
+// Puts the folder's list of names on the disk, so that a move into the folder that holds
+// path survives a power loss. Throws FileError.
+void flush_folder(const QString &path);
+
+// The folder flush that replace_with_backup runs after its move. Tests point it at one
+// that fails; the program never changes it.
+inline void (*folder_flush)(const QString &path) = flush_folder;
+
 // Replaces the file at path with text so that the file holds either its old content or
-// the new one, never part of one, also after a crash or a power loss:
+// the new one, never part of one, also after a crash or a power loss. A symbolic link
+// stays a link: the file it leads to is replaced, through siblings beside that file.
+// Only a regular file is replaced, and only a regular file or nothing may stand where
+// the siblings go; anything else fails before anything is written.
 //   1. when something stands at path, its bytes are copied to the backup sibling
 //      (through the temporary sibling, so that a killed process never leaves half a
 //      backup; the copy is not flushed: the previous version is on the disk already,
 //      in the workspace file itself, until step 3);
 //   2. the text is written to the temporary sibling and flushed to the disk;
 //   3. the temporary file is moved onto path in one step, replacing it;
-//   4. the folder is flushed, so the move itself is on the disk.
+//   4. the folder is flushed, so the move itself is on the disk; this is done as well
+//      as the system allows, and its failure does not fail the replacement, which is
+//      complete with step 3.
 // Throws FileError; what the steps before a failure wrote stays.
 void replace_with_backup(const QString &path, const QString &text);

@@ -3,12 +3,24 @@
 #include "hueloft/platform/storage.h"
 #include "workbench_fixture.h"
 
+#include "hueloft/platform/session_end.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #ifndef _WIN32
+#include <csignal>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -42,6 +54,37 @@ private:
     bool was_set;
     QByteArray old;
 };
+
+// The status after a failed load whose file was copied aside, and the copy's name.
+const QRegularExpression KEPT(QRegularExpression::anchoredPattern(
+    QRegularExpression::escape(LOAD_FAILED)
+    + QStringLiteral(" A copy is kept as (workspace\\.unreadable-\\d{8}-\\d{6}(-\\d+)?\\.json)\\.")));
+
+QString kept_copy(const QString &status)
+{
+    const QRegularExpressionMatch match = KEPT.match(status);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// Folder flushes fail while it lives, as in a folder that the user may write but not read.
+class FailingFolderFlush {
+public:
+    FailingFolderFlush()
+    {
+        folder_flush = [](const QString &) { throw FileError(QStringLiteral("Permission denied")); };
+    }
+    ~FailingFolderFlush() { folder_flush = flush_folder; }
+};
+
+#ifndef _WIN32
+bool make_fifo(const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
+
+bool is_fifo(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+#endif
 
 
 }  // namespace
@@ -269,7 +312,10 @@ TEST_F(WorkbenchTest, loadOfRejectedFile_keepsDefaultsAndTheFile)
         SCOPED_TRACE(row.what);
         write_bytes(state_file(), row.bytes);
         make();
-        EXPECT_EQ(hueloft->status, LOAD_FAILED);
+        const QString copy = kept_copy(hueloft->status);
+        ASSERT_FALSE(copy.isEmpty()) << hueloft->status.toStdString();
+        EXPECT_EQ(read_bytes(dir.filePath(copy)), row.bytes);
+        EXPECT_TRUE(QFile::remove(dir.filePath(copy)));
         EXPECT_EQ(hueloft->name, DEFAULT_NAME);
         EXPECT_EQ(hueloft->rgb, START_COLOR);
         EXPECT_EQ(hueloft->colors.size(), 5u);
@@ -278,6 +324,86 @@ TEST_F(WorkbenchTest, loadOfRejectedFile_keepsDefaultsAndTheFile)
         EXPECT_FALSE(QFileInfo::exists(backup_path(state_file())));
     }
 }
+
+// A valid workspace that an editor saved with a byte-order mark is refused; the saves that
+// follow without the user's say (closing, then a click at the next start) replace the
+// file and its backup, but the copy kept at the start still holds all 40 swatches.
+TEST_F(WorkbenchTest, unreadableWorkspace_survivesTheSavesThatFollow)
+{
+    Palette forty;
+    for (int i = 0; i < 40; ++i)
+        forty.push_back(Rgb{i * 6, 255 - i, 100});
+    const QByteArray original = "\xef\xbb\xbf" + document("Months of work", forty, forty[0]);
+    write_bytes(state_file(), original);
+    make();
+    const QString copy = kept_copy(hueloft->status);
+    ASSERT_FALSE(copy.isEmpty()) << hueloft->status.toStdString();
+    ASSERT_TRUE(hueloft->close());
+    make();
+    hueloft->select_swatch(0);
+    ASSERT_TRUE(hueloft->save_state());
+    EXPECT_NE(read_bytes(backup_path(state_file())), original);
+    EXPECT_EQ(read_bytes(dir.filePath(copy)), original);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files), QStringList{copy});
+}
+
+TEST(KeepUnreadableCopy, namesTheCopyAfterTheTimeAndNeverReplacesOne)
+{
+    QTemporaryDir dir;
+    const QDateTime when(QDate(2026, 12, 14), QTime(9, 30, 15));
+    struct Row {
+        const char *file, *copies[3];
+    };
+    const Row rows[] = {
+        {"workspace.json",
+         {"workspace.unreadable-20261214-093015.json", "workspace.unreadable-20261214-093015-2.json",
+          "workspace.unreadable-20261214-093015-3.json"}},
+        {"palette.final.json",
+         {"palette.final.unreadable-20261214-093015.json", "palette.final.unreadable-20261214-093015-2.json",
+          "palette.final.unreadable-20261214-093015-3.json"}},
+        {"workspace",
+         {"workspace.unreadable-20261214-093015", "workspace.unreadable-20261214-093015-2",
+          "workspace.unreadable-20261214-093015-3"}},
+        {".workspace",
+         {".workspace.unreadable-20261214-093015", ".workspace.unreadable-20261214-093015-2",
+          ".workspace.unreadable-20261214-093015-3"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.file);
+        const QString path = dir.filePath(QString::fromLatin1(row.file));
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray bytes = "version " + QByteArray::number(i) + " \xff\r\n";
+            write_bytes(path, bytes);
+            EXPECT_EQ(keep_unreadable_copy(path, when), QString::fromLatin1(row.copies[i]));
+            EXPECT_EQ(read_bytes(dir.filePath(QString::fromLatin1(row.copies[i]))), bytes);
+        }
+        EXPECT_EQ(read_bytes(dir.filePath(QString::fromLatin1(row.copies[0]))), "version 0 \xff\r\n");
+    }
+}
+
+#ifndef _WIN32
+// When the copy cannot be written (here a disk with no room), nothing may replace the
+// file in this run: every save fails, and closing asks.
+TEST_F(WorkbenchTest, unreadableWorkspaceThatCannotBeCopied_isNeverReplaced)
+{
+    const QByteArray original = "\xef\xbb\xbf" + document("Kept", Palette(60, Rgb{1, 2, 3}), Rgb{1, 2, 3});
+    write_bytes(state_file(), original);
+    {
+        FileSizeLimit limit(64);
+        make();
+    }
+    EXPECT_EQ(hueloft->status, LOAD_FAILED);
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files).isEmpty());
+    hueloft->set_name("Other");
+    EXPECT_FALSE(hueloft->save_state());
+    EXPECT_EQ(hueloft->status, SAVE_FAILED);
+    dialogs->answers = {false};
+    EXPECT_FALSE(hueloft->close());
+    EXPECT_EQ(dialogs->requests.size(), 1u);
+    EXPECT_EQ(read_bytes(state_file()), original);
+    EXPECT_FALSE(QFileInfo::exists(backup_path(state_file())));
+}
+#endif
 
 TEST_F(WorkbenchTest, loadOfFolderAtThePath_keepsDefaults)
 {
@@ -304,13 +430,14 @@ TEST_F(WorkbenchTest, backupSequenceAfterAFailedLoad)
     const QByteArray rejected = "\xef\xbb\xbf{ rejected";
     write_bytes(state_file(), rejected);
     make();
-    ASSERT_EQ(hueloft->status, LOAD_FAILED);
+    ASSERT_FALSE(kept_copy(hueloft->status).isEmpty()) << hueloft->status.toStdString();
+    const QString load_status = hueloft->status;
 
     ASSERT_TRUE(hueloft->save_state());
     const QByteArray first = read_bytes(state_file());
     EXPECT_EQ(first, document(DEFAULT_NAME, hueloft->colors, START_COLOR));
     EXPECT_EQ(read_bytes(backup_path(state_file())), rejected);
-    EXPECT_EQ(hueloft->status, LOAD_FAILED);  // a successful save reports nothing
+    EXPECT_EQ(hueloft->status, load_status);  // a successful save reports nothing
 
     hueloft->set_name("Second");
     ASSERT_TRUE(hueloft->save_state());
@@ -497,4 +624,210 @@ TEST_F(WorkbenchTest, closeWithBlankName_asks)
     EXPECT_EQ(hueloft->status, NAME_REFUSED);
     EXPECT_EQ(dialogs->requests.size(), 1u);
     EXPECT_FALSE(QFileInfo::exists(state_file()));
+}
+
+// ---- links and special files ----
+
+#ifndef _WIN32
+// Saved through a link, the file it leads to is replaced, with its siblings beside it:
+// the link stays a link. Relative, absolute and chained links alike.
+TEST_F(WorkbenchTest, workspaceLink_isSavedThroughTheFileItLeadsTo)
+{
+    struct Row {
+        const char *what;
+        QString link_target;  // what state_file() links to
+        QString file;         // the file that finally holds the workspace
+    };
+    const QString synced = dir.filePath("synced");
+    const Row rows[] = {
+        {"relative", "synced/real.json", synced + "/real.json"},
+        {"absolute", synced + "/real.json", synced + "/real.json"},
+        {"chained", "middle.json", synced + "/real.json"},
+    };
+    const Palette palette{{9, 8, 7}, {6, 5, 4}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        QDir(synced).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(synced));
+        QFile::remove(state_file());
+        QFile::remove(dir.filePath("middle.json"));
+        ASSERT_TRUE(QFile::link("synced/real.json", dir.filePath("middle.json")));
+        ASSERT_TRUE(QFile::link(row.link_target, state_file()));
+        write_bytes(row.file, document("Shared", palette, palette[1]));
+
+        make();
+        EXPECT_EQ(hueloft->name, "Shared");
+        EXPECT_EQ(hueloft->colors, palette);
+        hueloft->set_name("Shared twice");
+        ASSERT_TRUE(hueloft->save_state());
+        EXPECT_TRUE(QFileInfo(state_file()).isSymLink());
+        EXPECT_EQ(read_bytes(row.file), document("Shared twice", palette, palette[1]));
+        EXPECT_EQ(read_bytes(synced + "/real.previous.json"), document("Shared", palette, palette[1]));
+        EXPECT_FALSE(QFileInfo::exists(backup_path(state_file())));
+        EXPECT_FALSE(QFileInfo::exists(synced + "/real.tmp"));
+        EXPECT_FALSE(QFileInfo::exists(temp_path(state_file())));
+    }
+}
+
+// A link to a file that does not exist yet is no failed load; the first save makes the
+// file (and its folder) where the link leads.
+TEST_F(WorkbenchTest, linkToNothingYet_firstSaveCreatesItsFile)
+{
+    ASSERT_TRUE(QFile::link(dir.filePath("later/real.json"), state_file()));
+    make();
+    EXPECT_EQ(hueloft->status, START_STATUS);
+    ASSERT_TRUE(hueloft->save_state());
+    EXPECT_TRUE(QFileInfo(state_file()).isSymLink());
+    EXPECT_EQ(read_bytes(dir.filePath("later/real.json")), document(DEFAULT_NAME, hueloft->colors, START_COLOR));
+}
+
+// A pipe, a device, a folder or a loop of links at the workspace path: the start does not
+// wait, the load fails at once without a copy, and no save ever replaces what is there.
+TEST_F(WorkbenchTest, specialFilesAtTheWorkspacePath_areNeitherReadNorReplaced)
+{
+    struct Row {
+        const char *what;
+        std::function<bool(const QString &)> make_at;
+        std::function<bool(const QString &)> still_there;
+    };
+    const auto is_dir = [](const QString &path) { return QFileInfo(path).isDir() && !QFileInfo(path).isSymLink(); };
+    const Row rows[] = {
+        {"pipe", make_fifo, is_fifo},
+        {"device",
+         [](const QString &path) {
+             return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+         },
+         [](const QString &path) {
+             struct stat info {};
+             return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISCHR(info.st_mode);
+         }},
+        {"folder", [](const QString &path) { return QDir().mkdir(path); }, is_dir},
+        {"link to a pipe",
+         [this](const QString &path) { return make_fifo(dir.filePath("pipe")) && QFile::link("pipe", path); },
+         [this](const QString &path) { return QFileInfo(path).isSymLink() && is_fifo(dir.filePath("pipe")); }},
+        {"loop of links", [](const QString &path) { return QFile::link(file_name(path), path); },
+         [](const QString &path) { return QFileInfo(path).isSymLink(); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        if (!row.make_at(state_file())) {
+            if (errno != EPERM)  // only a privileged user may make a device
+                ADD_FAILURE() << "could not make it: " << std::strerror(errno);
+            continue;
+        }
+        make();
+        EXPECT_EQ(hueloft->status, LOAD_FAILED);
+        EXPECT_EQ(hueloft->name, DEFAULT_NAME);
+        hueloft->set_name("New");
+        EXPECT_FALSE(hueloft->save_state());
+        EXPECT_EQ(hueloft->status, SAVE_FAILED);
+        EXPECT_TRUE(row.still_there(state_file()));
+        dialogs->answers = {true};
+        EXPECT_TRUE(hueloft->close());
+        EXPECT_TRUE(row.still_there(state_file()));
+        EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.unreadable-*")}).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(temp_path(state_file())));
+    }
+}
+
+// Only a regular file or nothing may stand where the siblings of a save go.
+TEST(ReplaceWithBackup, refusesLinksPipesAndFoldersWhereTheSiblingsGo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("workspace.json");
+    write_bytes(path, "old");
+    const std::pair<const char *, std::function<bool()>> rows[] = {
+        {"pipe as backup", [&] { return make_fifo(backup_path(path)); }},
+        {"pipe as temporary file", [&] { return make_fifo(temp_path(path)); }},
+        {"link as temporary file", [&] { return QFile::link("elsewhere.json", temp_path(path)); }},
+    };
+    for (const auto &[what, arrange] : rows) {
+        SCOPED_TRACE(what);
+        QFile::remove(backup_path(path));
+        QFile::remove(temp_path(path));
+        ASSERT_TRUE(arrange());
+        EXPECT_THROW(replace_with_backup(path, "new"), FileError);
+        EXPECT_EQ(read_bytes(path), "old");
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("elsewhere.json")));
+    }
+}
+
+TEST_F(WorkbenchTest, openPaletteOfAPipe_isRefusedAtOnce)
+{
+    ASSERT_TRUE(make_fifo(dir.filePath("palette.json")));
+    const Palette before = hueloft->colors;
+    dialogs->paths = {dir.filePath("palette.json")};
+    hueloft->import_json();
+    EXPECT_EQ(hueloft->status, "Could not open palette: It is not a file but a folder, a device or a pipe.");
+    EXPECT_EQ(hueloft->colors, before);
+    EXPECT_TRUE(hueloft->undo_stack.empty());
+}
+#endif
+
+// ---- the folder flush after the move ----
+
+// Once the workspace file is replaced the save has succeeded, even when the folder
+// cannot be flushed afterwards.
+TEST_F(WorkbenchTest, folderFlushThatFails_doesNotFailTheSave)
+{
+    FailingFolderFlush failing;
+    write_bytes(state_file(), document("Old", hueloft->colors, START_COLOR));
+    hueloft->set_name("Flushed or not");
+    EXPECT_TRUE(hueloft->save_state());
+    EXPECT_EQ(hueloft->status, START_STATUS);
+    EXPECT_EQ(read_bytes(state_file()), document("Flushed or not", hueloft->colors, START_COLOR));
+    EXPECT_EQ(read_bytes(backup_path(state_file())), document("Old", hueloft->colors, START_COLOR));
+    EXPECT_TRUE(hueloft->close());
+    EXPECT_TRUE(dialogs->requests.empty());
+}
+
+// ---- the end of the session and termination ----
+
+// The event loop runs until the watch ends it, or for ten seconds at most.
+int run_event_loop()
+{
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(10000);
+    return QCoreApplication::exec();
+}
+
+#ifndef _WIN32
+// SIGTERM or SIGHUP right after a change: the change is written at once, and the event
+// loop ends normally.
+TEST_F(WorkbenchTest, terminationSignal_writesTheWaitingSaveAndEndsNormally)
+{
+    for (const int signal_number : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
+        make();
+        SessionEndWatch watch([this] { hueloft->save_pending(); });
+        hueloft->set_name(QStringLiteral("Signal %1").arg(signal_number));
+        ASSERT_TRUE(hueloft->pending_save.isActive());
+        ASSERT_EQ(::kill(::getpid(), signal_number), 0);
+        EXPECT_EQ(run_event_loop(), 0);
+        EXPECT_FALSE(hueloft->pending_save.isActive());
+        EXPECT_EQ(read_bytes(state_file()),
+                  document(QStringLiteral("Signal %1").arg(signal_number), hueloft->colors, START_COLOR));
+    }
+}
+#endif
+
+// When the event loop ends (the session ends, or the program quits) a waiting save is
+// written; with nothing waiting, nothing is written.
+TEST_F(WorkbenchTest, endOfTheEventLoop_writesOnlyAWaitingSave)
+{
+    {
+        SessionEndWatch watch([this] { hueloft->save_pending(); });
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        EXPECT_EQ(run_event_loop(), 0);
+        EXPECT_FALSE(QFileInfo::exists(state_file()));
+
+        hueloft->set_name("Quitting");
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        EXPECT_EQ(run_event_loop(), 0);
+        EXPECT_EQ(read_bytes(state_file()), document("Quitting", hueloft->colors, START_COLOR));
+    }
 }

@@ -58,6 +58,13 @@ Hueloft::Action chord_action(const QKeyEvent *event)
     return nullptr;
 }
 
+// The clipboard's text is the text written, up to its line endings: Windows keeps CR LF.
+bool holds_text(QString clipboard_text, QString written)
+{
+    const QString windows = QStringLiteral("\r\n"), plain = QStringLiteral("\n");
+    return clipboard_text.replace(windows, plain) == written.replace(windows, plain);
+}
+
 // Text fields, the channel spin boxes and the drop-downs do their own text editing.
 bool is_text_input(const QWidget *widget)
 {
@@ -122,6 +129,10 @@ void Hueloft::copy(const QString &text, const QString &message)
         clipboard->clear();
         clipboard->set_text(text);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Writing reports nothing when another program holds the clipboard open: what
+        // counts is what the clipboard holds afterwards.
+        if (!holds_text(clipboard->text(), text))
+            throw ClipboardError();
     } catch (const ClipboardError &) {
         set_status(CLIPBOARD_UNAVAILABLE);
         return;

@@ -32,11 +32,21 @@ public:
     QString text() override;
 };
 
-// One text held in memory; empty means no text.
+// One text held in memory; empty means no text. With loses_writes set it behaves like a
+// system clipboard that another program holds open: clearing and writing change
+// nothing, and report nothing either.
 class MemoryClipboard final : public Clipboard {
 public:
-    void clear() override { content.clear(); }
-    void set_text(const QString &text) override { content = text; }
+    void clear() override
+    {
+        if (!loses_writes)
+            content.clear();
+    }
+    void set_text(const QString &text) override
+    {
+        if (!loses_writes)
+            content = text;
+    }
     QString text() override
     {
         if (content.isEmpty())
@@ -44,6 +54,7 @@ public:
         return content;
     }
     QString content;
+    bool loses_writes = false;
 };
 
 struct FileFilter {

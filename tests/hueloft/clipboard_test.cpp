@@ -232,6 +232,37 @@ TEST_F(ClipboardTest, failingClipboard_reportsAndChangesNothing)
     EXPECT_EQ(hueloft->status, UNAVAILABLE);
 }
 
+// Writing to a clipboard that another program holds open reports nothing: the copy reads
+// the clipboard back, and reports success only when it holds the text just written.
+TEST_F(ClipboardTest, copyThatDidNotReachTheClipboard_isReported)
+{
+    struct Row {
+        const char *what;
+        void (Hueloft::*operation)();
+        QString before;
+    };
+    const Row rows[] = {
+        {"a color over other text", &Hueloft::copy_selected, QStringLiteral("someone else's text")},
+        {"a color over nothing", &Hueloft::copy_selected, QString()},
+        {"a palette over other text", &Hueloft::copy_palette, QStringLiteral("#123456")},
+        {"a palette over nothing", &Hueloft::copy_palette, QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        make();
+        clip->content = row.before;
+        clip->loses_writes = true;
+        (hueloft.get()->*row.operation)();
+        EXPECT_EQ(hueloft->status, UNAVAILABLE);
+        EXPECT_EQ(clip->content, row.before);
+
+        clip->loses_writes = false;  // the other program let go
+        (hueloft.get()->*row.operation)();
+        EXPECT_TRUE(hueloft->status.startsWith(QStringLiteral("Copied "))) << hueloft->status.toStdString();
+        EXPECT_NE(clip->content, row.before);
+    }
+}
+
 TEST_F(ClipboardTest, systemClipboard_roundTripsTextAndRefusesNone)
 {
     SystemClipboard system;

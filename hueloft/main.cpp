@@ -2,6 +2,9 @@
 // event loop or the smoke check.
 #include "hueloft/command_line.h"
 #include "hueloft/hueloft.h"
+#include "hueloft/platform/session_end.h"
+#include "hueloft/platform/single_instance.h"
+#include "hueloft/platform/storage.h"
 #include "hueloft/smoke_check.h"
 
 #include <QApplication>
@@ -9,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
@@ -126,9 +130,22 @@ int main(int argc, char *argv[])
     int qt_argc = 1;
     QApplication app(qt_argc, argv);
 
-    // 3-4. The root window, hidden at once in smoke-check mode.
     const QString report_path = options.smoke_test.value_or(QString());
     const bool smoke_check = !report_path.isEmpty();
+
+    // One program per workspace: a second start brings the first one's window to the
+    // front and ends, touching nothing.
+    const QString state_path = resolve_state_path(options.state);
+    WorkspaceLock lock(state_path);
+    if (!lock.take()) {
+        if (smoke_check)
+            return refuse_smoke_check(ALREADY_OPEN);
+        if (!ask_to_show_window(state_path))
+            QMessageBox::information(nullptr, QStringLiteral("Hueloft"), ALREADY_OPEN);
+        return 0;
+    }
+
+    // 3-4. The root window, hidden at once in smoke-check mode.
     QWidget root;
     if (smoke_check)
         root.hide();
@@ -145,7 +162,11 @@ int main(int argc, char *argv[])
     if (smoke_check)
         return run_smoke_check(root, workbench, report_path);
 
-    // 8. The event loop, until the window goes.
+    // 8. The event loop, until the window goes. A later start on this workspace brings
+    // the window to the front; the end of the session or a termination signal writes a
+    // save that is still waiting, and ends the loop.
+    WindowRequests requests(state_path, [&root] { bring_to_front(&root); });
+    SessionEndWatch session_end([&workbench] { workbench.save_pending(); });
     FirstPaintProbe probe;
     if (qEnvironmentVariableIsSet("HUELOFT_EXIT_AFTER_FIRST_PAINT"))
         root.installEventFilter(&probe);

@@ -45,7 +45,21 @@ Palette doubled(const Palette &palette)
     return twice;
 }
 
+// The first step's name, also where a run that cannot begin fails.
+const char FIRST_STEP[] = "hide the window and settle";
+
+void report_failure(int number, const char *step, const char *reason)
+{
+    std::fprintf(stderr, "Smoke check failed at step %d (%s): %s\n", number, step, reason);
+}
+
 }  // namespace
+
+int refuse_smoke_check(const QString &reason)
+{
+    report_failure(1, FIRST_STEP, reason.toUtf8().constData());
+    return 1;
+}
 
 int run_smoke_check(QWidget &root, Hueloft &hl, const QString &report_path)
 {
@@ -54,7 +68,7 @@ int run_smoke_check(QWidget &root, Hueloft &hl, const QString &report_path)
     Palette start;
 
     const std::vector<std::pair<const char *, std::function<void()>>> steps = {
-        {"hide the window and settle", [&] {
+        {FIRST_STEP, [&] {
              root.hide();
              QCoreApplication::processEvents();
          }},
@@ -117,7 +131,7 @@ int run_smoke_check(QWidget &root, Hueloft &hl, const QString &report_path)
         try {
             run();
         } catch (const std::exception &error) {
-            std::fprintf(stderr, "Smoke check failed at step %d (%s): %s\n", number, name, error.what());
+            report_failure(number, name, error.what());
             return 1;
         }
     }

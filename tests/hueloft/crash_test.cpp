@@ -1,10 +1,12 @@
 // A process that is killed while it saves never leaves a broken workspace file:
 // a child saves a changing workspace again and again and is killed with SIGKILL at
-// random moments; after every kill the workspace file and its backup are whole.
+// random moments; after every kill the workspace file and its backup are whole, and a
+// workspace reached through a link is still reached through it.
 #include "hueloft/platform/storage.h"
 
 #include "colors/colors.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -59,16 +61,15 @@ long long version_in(const QString &path)
     }
 }
 
-}  // namespace
-
-TEST(Crash, killedWhileSaving_workspaceAndBackupStayWhole)
+// Saves through `path` in child processes killed at random moments, 200 times; `file` is
+// the file that the saves finally replace (the end of the link when path is one).
+void kill_while_saving(const QString &path, const QString &file)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Quorvane/Hueloft/workspace.json"));
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> moment_us(0, 15000);  // a save takes a few ms
+    const bool link = QFileInfo(path).isSymLink();
 
     long long next = 0;  // the first version the next child writes
     for (int round = 0; round < 200; ++round) {
@@ -100,16 +101,38 @@ TEST(Crash, killedWhileSaving_workspaceAndBackupStayWhole)
         // kill came between its move and its report; the backup holds an older version,
         // or the same one when the kill came between the backup copy and the move.
         const long long last = next + saved - 1;
-        const long long k = version_in(path);
+        const long long k = version_in(file);
         EXPECT_TRUE(k == last || k == last + 1) << k << " after " << last;
-        if (QFileInfo::exists(backup_path(path))) {
-            EXPECT_LE(version_in(backup_path(path)), k);
+        if (QFileInfo::exists(backup_path(file))) {
+            EXPECT_LE(version_in(backup_path(file)), k);
         }
-        if (HasFailure())
+        EXPECT_EQ(QFileInfo(path).isSymLink(), link);
+        if (::testing::Test::HasFailure())
             return;
         next = last + 2;
     }
 }
+
+}  // namespace
+
+TEST(Crash, killedWhileSaving_workspaceAndBackupStayWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quorvane/Hueloft/workspace.json"));
+    kill_while_saving(path, path);
+}
+
+// Through a link, the file it leads to stays whole and the link stays a link.
+TEST(Crash, killedWhileSavingThroughALink_linkAndTargetStayWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("workspace.json"));
+    const QString file = dir.filePath(QStringLiteral("synced/real.json"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("synced/real.json"), path));
+    kill_while_saving(path, file);
+    EXPECT_FALSE(QFileInfo::exists(backup_path(path)));
+}
 #else
 TEST(Crash, killedWhileSaving_workspaceAndBackupStayWhole) { GTEST_SKIP() << "needs fork and SIGKILL"; }
+TEST(Crash, killedWhileSavingThroughALink_linkAndTargetStayWhole) { GTEST_SKIP() << "needs fork and SIGKILL"; }
 #endif

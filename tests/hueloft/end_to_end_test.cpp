@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace {
 
 const QByteArray REPORT = R"({
@@ -132,6 +136,37 @@ TEST_F(SmokeCheck, earlierReportStaysWhenARunFails)
     write_bytes(path("big.json"), colors::encode_workspace(QStringLiteral("Big"), palette_of(64), {0, 0, 0}).toUtf8());
     EXPECT_NE(smoke(path("big.json"), path("report.json")).exit_code, 0);
     EXPECT_EQ(read_bytes(path("report.json")), QByteArray("old"));
+}
+
+// In a folder that the user may write but not read, the workspace is replaced but the
+// folder cannot be flushed afterwards: the save has succeeded all the same. Root reads
+// every folder, so the check runs as an unprivileged user.
+TEST_F(SmokeCheck, folderThatCannotBeRead_stillSavesAndPasses)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "folder permissions of this kind are POSIX";
+#else
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (getuid() != 0 || setpriv.isEmpty())
+        GTEST_SKIP() << "needs root and setpriv to run as another user";
+    const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                   | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                                   | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), all));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("blind")));
+    ASSERT_TRUE(QFile::setPermissions(path("blind"), all & ~(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther)));
+
+    QProcess process;
+    process.start(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                            QStringLiteral("--clear-groups"), QStringLiteral(HUELOFT_BINARY), QStringLiteral("--state"),
+                            path("blind/workspace.json"), QStringLiteral("--smoke-test"), path("report.json")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+    EXPECT_EQ(read_bytes(path("report.json")), REPORT);
+    const colors::Workspace saved =
+        colors::decode_workspace(QString::fromUtf8(read_bytes(path("blind/workspace.json"))));
+    EXPECT_EQ(saved.palette.size(), 6u);
+#endif
 }
 
 namespace {

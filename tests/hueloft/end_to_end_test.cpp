@@ -1,5 +1,6 @@
 // The real program, run as a user or a build check runs it.
 #include "colors/colors.h"
+#include "hueloft/platform/single_instance.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -261,6 +262,54 @@ TEST(RealWindow, showsThemeAndSavesOnCloseRequest)
     const colors::Workspace saved = colors::decode_workspace(QString::fromUtf8(read_bytes(state)));
     EXPECT_EQ(saved.selected, (colors::Rgb{210, 70, 30}));
     EXPECT_EQ(saved.palette, palette_of(4));
+
+    xvfb.terminate();
+    xvfb.waitForFinished(5000);
+}
+
+// A second start on a workspace whose program cannot be reached (here the test holds the
+// lock and answers nothing) says so in a message box titled "Hueloft", opens no window of
+// its own and ends with status 0 once the box is closed.
+TEST(RealWindow, workspaceInUseThatDoesNotAnswer_isReportedInABox)
+{
+    for (const char *tool : {"Xvfb", "xdotool"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    ASSERT_FALSE(QByteArray(HUELOFT_X11_CLOSE).isEmpty());
+
+    QTemporaryDir dir;
+    const QString state = dir.filePath(QStringLiteral("workspace.json"));
+    WorkspaceLock lock(state);
+    ASSERT_TRUE(lock.take());
+
+    QProcess xvfb;
+    xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                        QStringLiteral("tcp")});
+    ASSERT_TRUE(xvfb.waitForStarted());
+    while (!xvfb.canReadLine())
+        ASSERT_TRUE(xvfb.waitForReadyRead(20000)) << "Xvfb did not start";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(xvfb.readLine().trimmed()));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(HUELOFT_BINARY), {QStringLiteral("--state"), state});
+    ASSERT_TRUE(program.waitForStarted());
+    const QByteArray box = run_tool(QStringLiteral("xdotool"),
+                                    {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--name"), QStringLiteral("^Hueloft$")},
+                                    env)
+                               .trimmed();
+    ASSERT_FALSE(box.isEmpty()) << "no message box appeared";
+    ASSERT_FALSE(box.contains('\n')) << "more than one window";
+    EXPECT_EQ(program.state(), QProcess::Running);
+
+    run_tool(QStringLiteral(HUELOFT_X11_CLOSE), {QString::fromLatin1(box)}, env);
+    ASSERT_TRUE(program.waitForFinished(20000)) << "closing the box did not end the program";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(state));
 
     xvfb.terminate();
     xvfb.waitForFinished(5000);

@@ -79,7 +79,7 @@ bool ask_to_show_window(const QString &state_path, int timeout_ms)
     if (!socket.waitForConnected(timeout_ms))
         return false;
     socket.write(SHOW_REQUEST);
-    if (!socket.waitForBytesWritten(timeout_ms))
+    if (socket.bytesToWrite() > 0 && !socket.waitForBytesWritten(timeout_ms))
         return false;
     while (!socket.canReadLine()) {
         if (!socket.waitForReadyRead(timeout_ms))

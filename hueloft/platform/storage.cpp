@@ -304,8 +304,8 @@ QString read_text_file(const QString &path)
 
 QByteArray read_binary_file(const QString &path)
 {
-    QFile file(path);
-    open_or_throw(file, QIODevice::ReadOnly);
+    QFile file;
+    open_regular_file(file, path);
     QByteArray bytes = file.read(MAX_TEXT_BYTES);
     if (file.error() != QFileDevice::NoError)
         throw FileError(file.errorString());

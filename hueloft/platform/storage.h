@@ -78,7 +78,8 @@ QByteArray native_text(const QString &text);
 inline constexpr qint64 MAX_TEXT_BYTES = 1 << 20;
 QString read_text_file(const QString &path);
 
-// Reads the first MAX_TEXT_BYTES bytes of a file as they are. Throws FileError.
+// Reads the first MAX_TEXT_BYTES bytes of a file as they are; as read_text_file, only a
+// regular file. Throws FileError.
 QByteArray read_binary_file(const QString &path);
 
 // Writes text straight to path, creating the file or replacing its content. Throws FileError.

@@ -8,6 +8,7 @@
 
 #include "colors/colors.h"
 #include "hueloft/platform/ports.h"
+#include "hueloft/platform/screen_picker.h"
 
 #include <QObject>
 #include <QPointF>
@@ -125,6 +126,11 @@ public:
     void export_art();
     void write_export(const QString &path, const QString &content);
 
+    // ---- picking from the screen (hueloft_screen_pick.cpp) ----
+    void pick_screen();
+    void finish_pick(const ScreenPick &pick);
+    bool picking = false;  // a pick is under way
+
     // ---- text variables written by the program ----
     void set_status(const QString &text);
     void set_name(const QString &text);  // every write schedules a save once the tree exists
@@ -152,6 +158,7 @@ public:
     // ---- seams ----
     std::unique_ptr<Clipboard> clipboard;
     std::unique_ptr<Dialogs> dialogs;
+    std::unique_ptr<ScreenPicker> screen_picker;
 
     // ---- widgets, made by _build ----
     QStyle *style = nullptr;

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
-  xvfb xdotool imagemagick x11-utils libx11-dev time
+  xvfb xdotool imagemagick x11-utils x11-xserver-utils libx11-dev time dbus
   fonts-dejavu-core
 )
 

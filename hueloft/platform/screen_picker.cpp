@@ -1,6 +1,9 @@
 // The choice of screen picker at run time.
 #include "hueloft/platform/screen_picker.h"
 
+#include "hueloft/platform/portal_picker.h"
+
+#include <QGuiApplication>
 #include <QObject>
 #include <QTimer>
 
@@ -20,4 +23,13 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ScreenPicker> make_screen_picker() { return std::make_unique<UnavailableScreenPicker>(); }
+// Under Wayland only the portal can read the screen, and an X11 program that runs there
+// through XWayland reads black for every native window: both ask the portal.
+std::unique_ptr<ScreenPicker> make_screen_picker()
+{
+    const QString platform = QGuiApplication::platformName();
+    const bool wayland_session = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (platform.startsWith(QLatin1String("wayland")) || (platform == QLatin1String("xcb") && wayland_session))
+        return std::make_unique<PortalScreenPicker>();
+    return std::make_unique<UnavailableScreenPicker>();
+}

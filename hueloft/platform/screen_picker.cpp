@@ -1,6 +1,7 @@
 // The choice of screen picker at run time.
 #include "hueloft/platform/screen_picker.h"
 
+#include "hueloft/platform/overlay_picker.h"
 #include "hueloft/platform/portal_picker.h"
 
 #include <QGuiApplication>
@@ -31,5 +32,7 @@ std::unique_ptr<ScreenPicker> make_screen_picker()
     const bool wayland_session = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (platform.startsWith(QLatin1String("wayland")) || (platform == QLatin1String("xcb") && wayland_session))
         return std::make_unique<PortalScreenPicker>();
+    if (platform == QLatin1String("xcb") || platform == QLatin1String("windows"))
+        return std::make_unique<OverlayScreenPicker>();
     return std::make_unique<UnavailableScreenPicker>();
 }

@@ -14,6 +14,68 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdlib>
+
+#if defined(HUELOFT_HAVE_XCB)
+#include <xcb/xcb.h>
+#elif defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
+namespace {
+
+// The pointer in native desktop pixels, where the system tells it. The toolkit rounds
+// pointer positions to device-independent pixels, which on a scaled screen skips native ones.
+std::optional<QPoint> native_cursor()
+{
+#if defined(HUELOFT_HAVE_XCB)
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return std::nullopt;
+    xcb_connection_t *connection = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_query_pointer_reply_t *reply = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+    if (!reply)
+        return std::nullopt;
+    const QPoint at(reply->root_x, reply->root_y);
+    std::free(reply);
+    return at;
+#elif defined(_WIN32)
+    POINT point;  // physical pixels: negative on a monitor left of the primary
+    if (!GetCursorPos(&point))
+        return std::nullopt;
+    return QPoint(point.x, point.y);
+#else
+    return std::nullopt;
+#endif
+}
+
+// Puts the pointer on a native pixel; false where only the toolkit can move it.
+bool warp_native_cursor(QPoint native)
+{
+#if defined(HUELOFT_HAVE_XCB)
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return false;
+    xcb_connection_t *connection = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_warp_pointer(connection, XCB_NONE, root, 0, 0, 0, 0, static_cast<int16_t>(native.x()),
+                     static_cast<int16_t>(native.y()));
+    xcb_flush(connection);
+    return true;
+#elif defined(_WIN32)
+    return SetCursorPos(native.x(), native.y()) != 0;
+#else
+    (void)native;
+    return false;
+#endif
+}
+
+}  // namespace
+
 ScreenOverlay::ScreenOverlay(OverlayScreenPicker *picker, QScreen *screen, const QImage *image)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool
                            | Qt::X11BypassWindowManagerHint),
@@ -86,7 +148,7 @@ void OverlayScreenPicker::pick(QWidget *parent, Done then)
 
     // Start under the pointer, or in the middle of the program's window when the
     // pointer is in a gap between screens.
-    std::optional<NativePixel> start = native_pixel(geometry, QCursor::pos());
+    std::optional<NativePixel> start = pixel_under_pointer(QCursor::pos());
     if (!start && parent)
         start = native_pixel(geometry, QPointF(parent->window()->geometry().center()));
     move_to(start.value_or(NativePixel{0, QPoint(0, 0)}));
@@ -121,10 +183,22 @@ void OverlayScreenPicker::overlay_painted(ScreenOverlay *overlay)
     }
 }
 
+std::optional<NativePixel> OverlayScreenPicker::pixel_under_pointer(QPointF global) const
+{
+    if (const std::optional<QPoint> native = native_cursor())
+        return native_pixel_at(geometry, *native);
+    return native_pixel(geometry, global);
+}
+
 void OverlayScreenPicker::pointer_moved(QPointF global)
 {
     if (!done)
         return;
+    if (native_cursor()) {
+        if (const std::optional<NativePixel> pixel = pixel_under_pointer(global))
+            move_to(*pixel);
+        return;
+    }
     // The pointer's own moves to where arrow keys put it change nothing: the native pixel
     // stays, even where the pointer can only stand on every second one.
     for (std::size_t i = 0; i < warps.size(); ++i) {
@@ -145,7 +219,7 @@ void OverlayScreenPicker::pressed(QMouseEvent *event)
     if (event->button() == Qt::RightButton) {
         finish(ScreenPick::cancelled());
     } else if (event->button() == Qt::LeftButton) {
-        if (const std::optional<NativePixel> pixel = native_pixel(geometry, event->globalPosition());
+        if (const std::optional<NativePixel> pixel = pixel_under_pointer(event->globalPosition());
             pixel && warps.empty())
             move_to(*pixel);
         const QRgb value = images[at->screen].pixel(at->at);
@@ -176,6 +250,8 @@ void OverlayScreenPicker::key(QKeyEvent *event)
         const int dx = event->key() == Qt::Key_Left ? -step : event->key() == Qt::Key_Right ? step : 0;
         const int dy = event->key() == Qt::Key_Up ? -step : event->key() == Qt::Key_Down ? step : 0;
         move_to(move_native(geometry, *at, dx, dy));
+        if (warp_native_cursor(geometry[at->screen].geometry.topLeft() + at->at))
+            return;
         // The pointer follows as closely as the screen's device-independent grid lets it.
         const QPointF pointer = pointer_of(geometry, *at);
         QScreen *screen = windows[at->screen]->screen();

@@ -35,6 +35,7 @@ public:
 
 private:
     friend class ScreenOverlay;
+    std::optional<NativePixel> pixel_under_pointer(QPointF global) const;
     void pointer_moved(QPointF global);
     void pressed(QMouseEvent *event);
     void key(QKeyEvent *event);

@@ -48,6 +48,16 @@ std::optional<NativePixel> native_pixel(const std::vector<ScreenGeometry> &scree
     return native_pixel_on(screens, *screen, pointer - QPointF(screens[*screen].geometry.topLeft()));
 }
 
+std::optional<NativePixel> native_pixel_at(const std::vector<ScreenGeometry> &screens, QPoint native)
+{
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+        const QRect rect = native_rect(screens[i]);
+        if (rect.contains(native))
+            return NativePixel{static_cast<int>(i), native - rect.topLeft()};
+    }
+    return std::nullopt;
+}
+
 NativePixel native_pixel_on(const std::vector<ScreenGeometry> &screens, int screen, QPointF local)
 {
     const ScreenGeometry &geometry = screens[screen];

@@ -39,6 +39,10 @@ std::optional<int> screen_at(const std::vector<ScreenGeometry> &screens, QPointF
 // or none when the position lies on no screen (in a gap between scaled screens).
 std::optional<NativePixel> native_pixel(const std::vector<ScreenGeometry> &screens, QPointF pointer);
 
+// The native pixel at a position in native desktop coordinates, as the system reports
+// the pointer, or none when no screen holds it.
+std::optional<NativePixel> native_pixel_at(const std::vector<ScreenGeometry> &screens, QPoint native);
+
 // The native pixel under a position on one screen, in that screen's device-independent
 // coordinates relative to its top-left corner; kept inside the screen's image.
 NativePixel native_pixel_on(const std::vector<ScreenGeometry> &screens, int screen, QPointF local);

@@ -161,6 +161,17 @@ TEST(ScreenGeometry, arrowStepsCrossScreensAndStopAtOuterEdges)
                      + std::to_string(row.dy));
         EXPECT_EQ(move_native(screens, row.from, row.dx, row.dy), row.expected);
     }
+    // The system's native pointer position finds the same pixels.
+    EXPECT_EQ(native_pixel_at(screens, {-1, 1199}), (NativePixel{0, {1599, 1199}}));
+    EXPECT_EQ(native_pixel_at(screens, {0, 1439}), (NativePixel{1, {0, 1439}}));
+    EXPECT_EQ(native_pixel_at(screens, {2561, -200}), (NativePixel{2, {1, 0}}));
+    EXPECT_EQ(native_pixel_at(screens, {2559, -1}), std::nullopt);
+    EXPECT_EQ(native_pixel_at(screens, {3840, 0}), std::nullopt);
+    for (int k = 0; k < 200; ++k) {
+        const NativePixel pixel{k % 3, QPoint((k * 97) % 1280, (k * 31) % 1024)};
+        const QPoint native = screens[pixel.screen].geometry.topLeft() + pixel.at;
+        EXPECT_EQ(native_pixel_at(screens, native), pixel);
+    }
     // Ten single steps end where one Shift step does.
     NativePixel single{0, {1590, 1100}};
     for (int k = 0; k < 10; ++k)

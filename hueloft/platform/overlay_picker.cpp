@@ -113,7 +113,7 @@ void ScreenOverlay::keyPressEvent(QKeyEvent *event) { picker->key(event); }
 
 OverlayScreenPicker::OverlayScreenPicker() = default;
 
-OverlayScreenPicker::~OverlayScreenPicker() { close_overlays(); }
+OverlayScreenPicker::~OverlayScreenPicker() { close_overlays(false); }
 
 void OverlayScreenPicker::pick(QWidget *parent, Done then)
 {
@@ -292,7 +292,7 @@ void OverlayScreenPicker::move_to(const NativePixel &pixel)
 
 void OverlayScreenPicker::finish(const ScreenPick &pick)
 {
-    close_overlays();
+    close_overlays(true);
     images.clear();
     geometry.clear();
     at.reset();
@@ -304,7 +304,7 @@ void OverlayScreenPicker::finish(const ScreenPick &pick)
 }
 
 // Grabs released and every overlay gone: nothing of the pick stays on the screen.
-void OverlayScreenPicker::close_overlays()
+void OverlayScreenPicker::close_overlays(bool later)
 {
     for (const QPointer<ScreenOverlay> &window : windows) {
         if (!window)
@@ -312,7 +312,11 @@ void OverlayScreenPicker::close_overlays()
         window->releaseKeyboard();
         window->releaseMouse();
         window->hide();
-        window->deleteLater();
+        // Inside an overlay's own event handler it goes once the handler has returned.
+        if (later)
+            window->deleteLater();
+        else
+            delete window.data();
     }
     windows.clear();
 }

@@ -42,7 +42,7 @@ private:
     void overlay_painted(ScreenOverlay *overlay);
     void move_to(const NativePixel &pixel);
     void finish(const ScreenPick &pick);
-    void close_overlays();
+    void close_overlays(bool later);
 
     Done done;
     std::vector<ScreenGeometry> geometry;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdint>
+#include <iterator>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -183,10 +185,24 @@ bool parse_bare_triple(QStringView text, Rgb &out)
 }
 
 // The ASCII text of a decimal number, [-]digits[.digits], kept on the stack unless it is long.
+// Its digits are also gathered as a whole number with a count of decimals, while that stays
+// exact, so a short number needs no general decimal reader.
 class NumberText {
 public:
     void push(char c)
     {
+        if (c >= '0' && c <= '9') {
+            if (mantissa_ <= (EXACT - 9) / 10) {
+                mantissa_ = mantissa_ * 10 + std::uint64_t(c - '0');
+                decimals_ += fraction_ ? 1 : 0;
+            } else {
+                exact_ = false;
+            }
+        } else if (c == '.') {
+            fraction_ = true;
+        } else if (c == '-') {
+            negative_ = true;
+        }
         if (size_ < sizeof short_) {
             short_[size_++] = c;
             return;
@@ -199,10 +215,29 @@ public:
     const char *begin() const { return size_ <= sizeof short_ ? short_ : long_.data(); }
     const char *end() const { return begin() + size_; }
 
+    // The number as mantissa / 10^decimals when both are exact doubles: one division,
+    // correctly rounded, gives the same double as any correct decimal reader.
+    bool exact_value(double &value) const
+    {
+        static constexpr double POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        if (!exact_ || decimals_ >= int(std::size(POWERS)))
+            return false;
+        value = double(mantissa_) / POWERS[decimals_];
+        if (negative_)
+            value = -value;
+        return true;
+    }
+
 private:
+    static constexpr std::uint64_t EXACT = std::uint64_t(1) << 53;  // every whole number up to it is a double
     char short_[40];
     std::string long_;
     size_t size_ = 0;
+    std::uint64_t mantissa_ = 0;
+    int decimals_ = 0;
+    bool fraction_ = false, negative_ = false, exact_ = true;
 };
 
 // A decimal number: digits, then optionally "." and digits, copied to ASCII into number
@@ -224,6 +259,8 @@ bool take_number(Scanner &in, NumberText &number)
 double to_double(const NumberText &number)
 {
     double value = 0;
+    if (number.exact_value(value))
+        return value;
     const auto [end, error] = std::from_chars(number.begin(), number.end(), value, std::chars_format::fixed);
     if (error == std::errc::result_out_of_range) {
         // Too large for a double: infinity. Too small: zero (the nearest double either way).
@@ -305,6 +342,8 @@ QString quoted(QStringView text)
 }
 
 }  // namespace
+
+QString unicode::quote(QStringView text) { return quoted(text); }
 
 QString rgb_hex(const Rgb &c)
 {

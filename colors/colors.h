@@ -2,6 +2,7 @@
 // document. Qt Core and the standard library only; no widgets, no files.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -74,6 +75,19 @@ struct Workspace {
 };
 QString encode_workspace(const QString &name, const Palette &palette, const Rgb &selected);
 Workspace decode_workspace(QStringView text);
+
+// Palette files of other programs: GIMP palette text and Adobe swatch exchange bytes.
+// The readers take at most 128 colors and throw ValueError; converted counts the
+// swatches read approximately, from CMYK or Lab.
+struct NamedPalette {
+    QString name;  // empty when the file has none
+    Palette palette;
+    int converted = 0;
+};
+NamedPalette parse_gpl(QStringView text);
+QString gpl_text(const QString &name, const Palette &);
+NamedPalette parse_ase(const QByteArray &bytes);
+QByteArray ase_bytes(const QString &name, const Palette &);
 
 // Whole numbers as typed into a channel input: white space around, an optional
 // sign, decimal digits of any script with single underscores between them, any

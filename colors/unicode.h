@@ -1,6 +1,7 @@
 // Character classes of the color model's grammars (private to colors/).
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 #include <string>
@@ -24,6 +25,10 @@ int decimal_value(char32_t c);
 int hex_value(char32_t c);
 // Letters, digits and "_": the characters that continue a word.
 bool is_word(char32_t c);
+
+// A refused text as a message quotes it: “trimmed”, cut short with an ellipsis, every
+// invisible character shown as the replacement character.
+QString quote(QStringView text);
 
 // The text as code points; an unpaired surrogate stays a code point of its own.
 std::u32string code_points(QStringView text);

@@ -3,7 +3,8 @@
 // widget tree), hueloft_color.cpp (current color, contrast, harmonies),
 // hueloft_pickers.cpp (color field and hue strip), hueloft_palette.cpp (palette and
 // history), hueloft_clipboard.cpp (clipboard and shortcuts), hueloft_storage.cpp
-// (workspace file) and hueloft_export.cpp (palette files and export).
+// (workspace file), hueloft_export.cpp (palette files and export) and
+// hueloft_interchange.cpp (other programs' palette files, drag and drop).
 #pragma once
 
 #include "colors/colors.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +27,7 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QMouseEvent;
 class QPushButton;
 class QScrollArea;
@@ -52,6 +55,7 @@ inline constexpr int MAX_SWATCHES = 128;
 inline constexpr int MAX_HISTORY = 50;
 inline constexpr int DRAW_DELAY_MS = 35;
 inline constexpr int SAVE_DELAY_MS = 500;
+inline constexpr int TOAST_MS = 3000;  // how long the status overlay stays up
 
 class Hueloft : public QObject {
     Q_OBJECT
@@ -111,6 +115,8 @@ public:
     void paste_color();
     void copy_palette();
     void paste_palette();
+    void paste_color_text(const QString &text);    // a color text, pasted or dropped
+    void paste_palette_text(const QString &text);  // a palette text, pasted or dropped
     void _bind_shortcuts();
 
     // ---- workspace file (hueloft_storage.cpp) ----
@@ -125,6 +131,33 @@ public:
     void import_json();
     void export_art();
     void write_export(const QString &path, const QString &content);
+    void write_export(const QString &path, const QByteArray &bytes);
+
+    // ---- palette files of other programs, drag and drop (hueloft_interchange.cpp) ----
+    // Opens the first of the files that reads as a palette, judged by content: a Hueloft
+    // palette, a GIMP palette or an Adobe swatch exchange file. True when one opened.
+    bool open_palette_files(const QStringList &paths);
+    // Writes the palette as ".gpl" or ".ase", adding that suffix to a name without a palette suffix.
+    void write_palette_file(QString path, const QString &suffix, const QString &trimmed_name);
+    void move_swatch(int from, int to);
+    QMimeData *swatch_mime(int index) const;  // the caller owns it
+    void drag_swatch(QWidget *source, int index);
+    void _accept_drops();
+    // Runs a drag from source carrying data (which it takes): a QDrag unless a test replaces it.
+    std::function<void(QWidget *source, QMimeData *data)> run_drag;
+
+    // ---- keyboard order and feedback (hueloft_feedback.cpp) ----
+    void _order_focus();                          // the Tab order, as the page reads
+    void order_focus_within(QWidget *strip);      // a rebuilt strip's swatches in their place
+    bool keeps_arrow_keys(QObject *watched, QEvent *event) const;
+    bool status_in_view() const;
+    void _build_toast();
+    void place_toast();
+    void show_toast(const QString &text);         // only while the status line is out of view
+    void mark_refused(QWidget *input, const QString &sentence);
+    void clear_refused(QWidget *input);
+    void clear_refused_inputs();
+    void describe_color();                        // the pickers' values for assistive technology
 
     // ---- picking from the screen (hueloft_screen_pick.cpp) ----
     void pick_screen();
@@ -183,6 +216,10 @@ public:
     QWidget *palette_inner = nullptr;
     QComboBox *format_combo = nullptr;
     QLabel *status_label = nullptr;
+    QLabel *toast = nullptr;    // the status overlay at the window's bottom edge
+    QTimer toast_timer;         // single shot, TOAST_MS, hides the overlay
+    // The Tab neighbours of the strips whose swatches are rebuilt.
+    std::map<QWidget *, std::pair<QWidget *, QWidget *>> focus_gaps;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

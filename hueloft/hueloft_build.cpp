@@ -1,6 +1,7 @@
 // Construction of the workbench: its fields, the window, the theme and the widget tree.
 #include "hueloft/hueloft.h"
 
+#include "hueloft/widgets/accessibility.h"
 #include "hueloft/widgets/channel_spin_box.h"
 #include "hueloft/widgets/color_field.h"
 #include "hueloft/widgets/hue_strip.h"
@@ -111,6 +112,7 @@ Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_optio
     set_rgb(rgb, false);  // 6.
     render_palette();     // 7.
     _bind_shortcuts();    // 8.
+    _accept_drops();      // files, colors and swatches dragged onto the window
 }
 
 Hueloft::~Hueloft()
@@ -124,7 +126,11 @@ void Hueloft::_theme()
 {
     style = flat_style();
     QApplication::setFont(ui_font(11));
+    // The window was made before the application font changed, and a widget with a
+    // style sheet keeps the font it had: give the window, and so every child, its own.
+    root->setFont(ui_font(11));
     root->setStyleSheet(style_sheet());
+    install_accessibility();
 }
 
 void Hueloft::_build()
@@ -139,6 +145,7 @@ void Hueloft::_build()
     viewport->setFrameShape(QFrame::NoFrame);
     viewport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport->setWidgetResizable(false);
+    viewport->setFocusPolicy(Qt::NoFocus);  // the page scrolls; its controls take the keys
     outer->addWidget(viewport);
     qApp->installEventFilter(this);
 
@@ -185,11 +192,15 @@ void Hueloft::_build()
     QBoxLayout *picker_box = box(picker);
     add(picker_box, make_label(QStringLiteral("01  /  EXPLORE THE SPECTRUM"), "Panel"), 0, 12, 0, Qt::AlignLeft);
     sv = new ColorField;
+    sv->setAccessibleName(QStringLiteral("Saturation and value field"));
+    set_accessible_role(sv, QAccessible::Canvas);  // two values at once: read as text
     connect(sv, &ColorField::resized, this, [this] { schedule_draw(); });
     connect(sv, &ColorField::picked, this, [this](QPointF at) { pick_sv(at); });
     connect(sv, &ColorField::nudged, this, [this](double ds, double dv) { nudge(ds, dv); });
     add(picker_box, sv, 0, 0, 1);
     hue_canvas = new HueStrip;
+    hue_canvas->setAccessibleName(QStringLiteral("Hue strip"));
+    set_accessible_role(hue_canvas, QAccessible::Slider);
     connect(hue_canvas, &HueStrip::resized, this, [this](int width, int) { draw_rainbow(hue_canvas, width, 24); });
     connect(hue_canvas, &HueStrip::picked, this, [this](QPointF at) { pick_hue(at); });
     connect(hue_canvas, &HueStrip::nudged, this, [this](double degrees) { nudge_hue(degrees); });
@@ -198,6 +209,8 @@ void Hueloft::_build()
     hue_slider->setRange(0, 360 * HUE_SLIDER_STEPS);
     hue_slider->setSingleStep(HUE_SLIDER_STEPS);
     hue_slider->setPageStep(10 * HUE_SLIDER_STEPS);
+    hue_slider->setAccessibleName(QStringLiteral("Hue slider"));
+    set_accessible_role(hue_slider, QAccessible::Slider);  // read in degrees, not thousandths
     show_hue_var();
     // Program writes move the knob with signals blocked, so every change seen here is the user's.
     connect(hue_slider, &QSlider::valueChanged, this, [this](int value) {
@@ -234,10 +247,13 @@ void Hueloft::_build()
         add(box(row), form_label);
         auto *field = new QLineEdit;
         field->setMinimumWidth(chars(field, 25) + 2 * 9 + 2);
+        field->setAccessibleName(form + QStringLiteral(" value"));
         connect(field, &QLineEdit::returnPressed, this, [this, form] { apply_value(form); });
+        connect(field, &QLineEdit::textChanged, this, [this, field] { clear_refused(field); });
         value_vars[form] = field;
         add(box(row), field, 0, 0, 1);
         QPushButton *copy_button = make_button(QStringLiteral("Copy"));
+        copy_button->setAccessibleName(QStringLiteral("Copy ") + form);
         connect(copy_button, &QPushButton::clicked, this, [this, form] { copy_value(form); });
         add(box(row), copy_button, 5, 0);
         add(right_box, row, 3, 3);
@@ -250,6 +266,10 @@ void Hueloft::_build()
         QFrame *holder = make_frame(QBoxLayout::TopToBottom, "Panel");
         add(box(holder), make_label(QString(QChar(u"RGB"[k])), "Panel"), 0, 0, 0, Qt::AlignLeft);
         channels[k] = new ChannelSpinBox;
+        static const char *const channel_names[] = {"Red channel", "Green channel", "Blue channel"};
+        channels[k]->setAccessibleName(QString::fromLatin1(channel_names[k]));
+        connect(channels[k]->findChild<QLineEdit *>(), &QLineEdit::textChanged, this,
+                [this, k] { clear_refused(channels[k]); });
         connect(channels[k], &ChannelSpinBox::stepped, this, [this] { apply_channels(); });
         connect(channels[k], &ChannelSpinBox::submitted, this, [this] { apply_channels(); });
         add(box(holder), channels[k]);
@@ -307,6 +327,7 @@ void Hueloft::_build()
     harmony_combo->setCurrentText(harmony_var);
     harmony_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     harmony_combo->setMinimumContentsLength(22);
+    harmony_combo->setAccessibleName(QStringLiteral("Harmony kind"));
     connect(harmony_combo, &QComboBox::activated, this, [this](int index) {
         harmony_var = harmony_combo->itemText(index);
         render_harmony();
@@ -314,6 +335,7 @@ void Hueloft::_build()
     add(box(harmonies), harmony_combo);
     harmony_strip = make_frame(QBoxLayout::LeftToRight);
     harmony_strip->setObjectName(QStringLiteral("harmony_strip"));
+    set_accessible_role(harmony_strip, QAccessible::List);
     add(box(harmonies), harmony_strip, 12, 12);
     box(harmonies)->addStretch(1);
     QPushButton *add_harmony_button = make_button(QStringLiteral("Add harmony"));
@@ -326,8 +348,10 @@ void Hueloft::_build()
     add(box(palette_top), make_label(QStringLiteral("03  /  BUILD YOUR PALETTE"), "Muted"));
     name_field = new QLineEdit(name);
     name_field->setFixedWidth(chars(name_field, 26) + 2 * 9 + 2);
+    name_field->setAccessibleName(QStringLiteral("Palette name"));
     connect(name_field, &QLineEdit::textEdited, this, [this](const QString &text) {
         name = text;
+        set_accessible_name(palette_inner, name);
         save_soon();
     });
     add(box(palette_top), name_field, 14, 14);
@@ -348,8 +372,11 @@ void Hueloft::_build()
     palette_canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     palette_canvas->setWidgetResizable(false);
     palette_canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    palette_canvas->setFocusPolicy(Qt::NoFocus);  // its swatches take the focus
     palette_inner = new QFrame;
     palette_inner->setObjectName(QStringLiteral("palette_inner"));
+    set_accessible_role(palette_inner, QAccessible::List);  // named by the palette
+    palette_inner->setAccessibleName(name);
     auto *shelf_layout = new QHBoxLayout(palette_inner);
     shelf_layout->setContentsMargins(0, 0, 0, 0);
     shelf_layout->setSpacing(0);
@@ -367,6 +394,7 @@ void Hueloft::_build()
     format_combo->setCurrentText(format_var);
     format_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     format_combo->setMinimumContentsLength(7);
+    format_combo->setAccessibleName(QStringLiteral("Palette text format"));
     connect(format_combo, &QComboBox::currentTextChanged, this, [this](const QString &text) { format_var = text; });
     add(box(footer_controls), format_combo, 8, 8);
     QPushButton *paste_palette_button = make_button(QStringLiteral("Paste palette"));
@@ -384,6 +412,7 @@ void Hueloft::_build()
     // Status line, info line and maker line.
     status_label = wrapping_label(status, "", 1050);
     status_label->setObjectName(QStringLiteral("status"));
+    set_accessible_role(status_label, QAccessible::StatusBar);
     add(page, status_label);
     add(page,
         make_label(QStringLiteral("16,777,216 sRGB colors • no account • no network • Ctrl+C / Ctrl+V • "
@@ -401,6 +430,8 @@ void Hueloft::_build()
     viewport->viewport()->installEventFilter(this);
     shell->installEventFilter(this);
     fit_shell();
+    _order_focus();
+    _build_toast();
 }
 
 // The content takes the page's width, at least 920, and exactly the height it asks for.
@@ -437,8 +468,11 @@ void Hueloft::scroll_page(int delta)
 void Hueloft::set_status(const QString &text)
 {
     status = text;
-    if (status_label)
-        status_label->setText(text);
+    if (!status_label)
+        return;
+    status_label->setText(text);
+    announce_name_change(status_label);  // the status line is a live region
+    show_toast(text);
 }
 
 void Hueloft::set_name(const QString &text)
@@ -448,6 +482,7 @@ void Hueloft::set_name(const QString &text)
         return;  // before the tree exists a write schedules nothing
     if (name_field->text() != text)
         name_field->setText(text);
+    set_accessible_name(palette_inner, text);
     save_soon();
 }
 
@@ -477,7 +512,16 @@ bool Hueloft::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         break;
+    case QEvent::KeyPress:
+        if (keeps_arrow_keys(watched, event)) {
+            event->accept();
+            return true;
+        }
+        break;
     case QEvent::Resize:
+        if (watched == root)
+            place_toast();
+        [[fallthrough]];
     case QEvent::LayoutRequest:
         if (viewport && (watched == viewport->viewport() || watched == shell))
             fit_shell();

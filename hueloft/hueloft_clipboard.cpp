@@ -145,12 +145,22 @@ void Hueloft::copy_selected() { copy_value(QStringLiteral("HEX")); }
 
 void Hueloft::paste_color()
 {
+    QString text;
     try {
-        const Rgb color = colors::parse_color(clipboard->text());
-        set_rgb(color);
-        set_status(QStringLiteral("Pasted ") + colors::rgb_hex(color));
+        text = clipboard->text();
     } catch (const ClipboardError &) {
         set_status(NO_TEXT_COLOR);
+        return;
+    }
+    paste_color_text(text);
+}
+
+void Hueloft::paste_color_text(const QString &text)
+{
+    try {
+        const Rgb color = colors::parse_color(text);
+        set_rgb(color);
+        set_status(QStringLiteral("Pasted ") + colors::rgb_hex(color));
     } catch (const colors::ValueError &error) {
         set_status(error.message());
     }
@@ -164,10 +174,20 @@ void Hueloft::copy_palette()
 
 void Hueloft::paste_palette()
 {
+    QString text;
     try {
-        extend_palette(colors::parse_palette(clipboard->text()));
+        text = clipboard->text();
     } catch (const ClipboardError &) {
         set_status(NO_TEXT_PALETTE);
+        return;
+    }
+    paste_palette_text(text);
+}
+
+void Hueloft::paste_palette_text(const QString &text)
+{
+    try {
+        extend_palette(colors::parse_palette(text));
     } catch (const colors::ValueError &error) {
         set_status(error.message());
     }

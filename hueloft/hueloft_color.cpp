@@ -1,12 +1,17 @@
 // The current color and its displays: value fields, channels, contrast, harmonies.
 #include "hueloft/hueloft.h"
 
+#include "hueloft/widgets/accessibility.h"
 #include "hueloft/widgets/channel_spin_box.h"
+#include "hueloft/widgets/color_field.h"
+#include "hueloft/widgets/hue_strip.h"
 #include "hueloft/widgets/theme.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <cmath>
 
 namespace {
 
@@ -49,6 +54,7 @@ void Hueloft::set_rgb(const Rgb &color, bool save)
     hue_var = h * 360.0;
     show_hue_var();
     updating = false;
+    clear_refused_inputs();
     update_values();
     schedule_draw();
     if (save)
@@ -64,6 +70,8 @@ void Hueloft::update_values()
     value_vars.at(QStringLiteral("HEX"))->setText(hex);
     value_vars.at(QStringLiteral("RGB"))->setText(colors::rgb_text(rgb));
     value_vars.at(QStringLiteral("HSL"))->setText(colors::hsl_text(rgb));
+    for (const auto &[form, field] : value_vars)
+        field->setCursorPosition(0);  // a value wider than its field shows its start
 
     const int channel_values[3] = {rgb.r, rgb.g, rgb.b};
     for (int k = 0; k < 3; ++k)
@@ -74,8 +82,19 @@ void Hueloft::update_values()
                        u'%');
 
     draw_hue_marker();
+    describe_color();
     update_contrast();
     render_harmony();
+}
+
+void Hueloft::describe_color()
+{
+    const double degrees = std::round(h * 3600.0) / 10.0;
+    const QString hue_text = colors::fixed(degrees, 1) + QStringLiteral("°");
+    set_accessible_value(hue_slider, degrees, 0, 360, hue_text);
+    set_accessible_value(hue_canvas, degrees, 0, 360, hue_text);
+    set_accessible_value_text(sv, QStringLiteral("Saturation ") + colors::fixed(s * 100.0, 1) +
+                                      QStringLiteral("%, Value ") + colors::fixed(v * 100.0, 1) + u'%');
 }
 
 void Hueloft::apply_value(const QString &form)
@@ -84,6 +103,7 @@ void Hueloft::apply_value(const QString &form)
     try {
         color = colors::parse_color(value_vars.at(form)->text());
     } catch (const colors::ValueError &error) {
+        mark_refused(value_vars.at(form), error.message());
         set_status(error.message());
         return;
     }
@@ -94,16 +114,19 @@ void Hueloft::apply_value(const QString &form)
 void Hueloft::apply_channels()
 {
     long long numbers[3];
+    int k = 0;
     try {
         // The first text that is no whole number ends the reading.
-        for (int k = 0; k < 3; ++k)
+        for (; k < 3; ++k)
             numbers[k] = colors::read_integer(channels[k]->text_value());
     } catch (const colors::ValueError &error) {
+        mark_refused(channels[k], error.message());
         set_status(error.message());
         return;
     }
-    for (const long long n : numbers) {
-        if (n < 0 || n > 255) {
+    for (k = 0; k < 3; ++k) {
+        if (numbers[k] < 0 || numbers[k] > 255) {
+            mark_refused(channels[k], colors::CHANNEL_MESSAGE);
             set_status(colors::CHANNEL_MESSAGE);
             return;
         }
@@ -139,9 +162,18 @@ void Hueloft::render_harmony()
     }
     layout->setContentsMargins(3, 0, 3, 0);
     layout->setSpacing(6);
-    for (const Rgb &color : colors::harmony(rgb, harmony_var)) {
+    const Palette swatches = colors::harmony(rgb, harmony_var);
+    set_accessible_name(harmony_strip, harmony_var + QStringLiteral(" harmony"));
+    for (std::size_t i = 0; i < swatches.size(); ++i) {
+        const Rgb color = swatches[i];
         auto *swatch = new HarmonySwatch(to_qcolor(color), harmony_strip);
+        set_accessible_role(swatch, QAccessible::ListItem);
+        swatch->setAccessibleName(QStringLiteral("Harmony swatch %1 of %2, %3")
+                                      .arg(i + 1)
+                                      .arg(swatches.size())
+                                      .arg(colors::rgb_hex(color)));
         connect(swatch, &QAbstractButton::clicked, this, [this, color] { set_rgb(color); });
         layout->addWidget(swatch);
     }
+    order_focus_within(harmony_strip);
 }

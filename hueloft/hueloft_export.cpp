@@ -6,6 +6,8 @@
 namespace {
 
 const FileFilter PALETTE_FILES{QStringLiteral("Hueloft palette"), QStringLiteral("*.json")};
+const FileFilter GPL_FILES{QStringLiteral("GIMP palette"), QStringLiteral("*.gpl")};
+const FileFilter ASE_FILES{QStringLiteral("Adobe swatch exchange"), QStringLiteral("*.ase")};
 
 }  // namespace
 
@@ -16,35 +18,28 @@ void Hueloft::export_json()
         set_status(QStringLiteral("Use a palette name of 1–80 characters before exporting."));
         return;
     }
+    // The filter chosen decides the format; the first is the program's own palette file.
+    const std::vector<FileFilter> filters = {PALETTE_FILES, GPL_FILES, ASE_FILES};
+    int chosen = 0;
     const QString path = dialogs->save_file(root, QStringLiteral("Save your palette"), QStringLiteral(".json"),
-                                            QStringLiteral("Hueloft Palette.json"), {PALETTE_FILES});
+                                            QStringLiteral("Hueloft Palette.json"), filters, &chosen);
     if (path.isEmpty())
         return;
-    write_export(path, colors::encode_workspace(*trimmed_name, colors, rgb));
+    if (chosen == 1 || chosen == 2)
+        write_palette_file(path, filters[size_t(chosen)].pattern.mid(1), *trimmed_name);
+    else
+        write_export(path, colors::encode_workspace(*trimmed_name, colors, rgb));
 }
 
 void Hueloft::import_json()
 {
-    const QString path = dialogs->open_file(root, QStringLiteral("Open Hueloft palette"), {PALETTE_FILES});
+    const QString path = dialogs->open_file(
+        root, QStringLiteral("Open Hueloft palette"),
+        {{QStringLiteral("Palettes"), QStringLiteral("*.json *.gpl *.ase")}, PALETTE_FILES, GPL_FILES, ASE_FILES,
+         {QStringLiteral("All files"), QStringLiteral("*")}});
     if (path.isEmpty())
         return;
-    colors::Workspace workspace;
-    try {
-        workspace = colors::decode_workspace(read_text_file(path));
-    } catch (const FileError &error) {
-        set_status(QStringLiteral("Could not open palette: ") + error.message());
-        return;
-    } catch (const colors::ValueError &error) {
-        set_status(QStringLiteral("Could not open palette: ") + error.message());
-        return;
-    }
-    checkpoint();
-    colors = workspace.palette;
-    selected_index.reset();
-    set_name(workspace.name);
-    set_rgb(workspace.selected);
-    render_palette();
-    set_status(QStringLiteral("Opened palette. Undo returns to your previous palette."));
+    open_palette_files({path});
 }
 
 void Hueloft::export_art()
@@ -75,10 +70,12 @@ void Hueloft::export_art()
     }
 }
 
-void Hueloft::write_export(const QString &path, const QString &content)
+void Hueloft::write_export(const QString &path, const QString &content) { write_export(path, native_text(content)); }
+
+void Hueloft::write_export(const QString &path, const QByteArray &bytes)
 {
     try {
-        write_text_file(path, content);
+        write_binary_file(path, bytes);
     } catch (const FileError &error) {
         set_status(QStringLiteral("Export failed: ") + error.message());
         return;

@@ -1,15 +1,19 @@
 // The palette shelf and its undo/redo history.
 #include "hueloft/hueloft.h"
+#include "hueloft/widgets/accessibility.h"
 #include "hueloft/widgets/theme.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -35,24 +39,32 @@ constexpr int GAP = 8;              // space right of every swatch
 // focused, else the page background), a solid black border (3 pixels when
 // selected, else 1), then the swatch color with its number and hex text in ink.
 // The outer size stays the same either way, so selecting does not move the row.
+// Pressed and moved past the platform's drag distance, it starts a drag instead of
+// a click.
 class SwatchButton final : public QPushButton {
 public:
     explicit SwatchButton(QWidget *parent) : QPushButton(parent)
     {
         setAutoDefault(false);
         setFocusPolicy(Qt::StrongFocus);
+        set_accessible_role(this, QAccessible::ListItem);
     }
 
-    // Shows the swatch at 0-based position index; repaints only what changed.
-    void show_swatch(int index, const Rgb &color, bool is_selected)
+    std::function<void()> on_drag;  // starts dragging this swatch
+
+    // Shows the swatch at 0-based position index of count; repaints only what changed.
+    void show_swatch(int index, int count, const Rgb &color, bool is_selected)
     {
         const QString hex = colors::rgb_hex(color);
         const QString label = QString::number(index + 1).rightJustified(2, QLatin1Char('0')) + QLatin1Char('\n') + hex;
         const QColor new_fill(color.r, color.g, color.b);
-        if (label != text()) {
+        if (label != text())
             setText(label);
-            setAccessibleName(QStringLiteral("Swatch %1, %2").arg(index + 1).arg(hex));
-        }
+        set_accessible_name(this, QStringLiteral("Swatch %1 of %2, %3%4")
+                                      .arg(index + 1)
+                                      .arg(count)
+                                      .arg(hex, is_selected ? QStringLiteral(", selected") : QString()));
+        set_accessible_selected(this, is_selected);
         if (new_fill != fill || is_selected != selected) {
             fill = new_fill;
             ink = QColor(colors::ink(color));
@@ -62,6 +74,31 @@ public:
     }
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            press_at = event->position().toPoint();
+        QPushButton::mousePressEvent(event);
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (press_at && on_drag && (event->buttons() & Qt::LeftButton) &&
+            (event->position().toPoint() - *press_at).manhattanLength() >= QApplication::startDragDistance()) {
+            press_at.reset();
+            setDown(false);  // so that the release makes no click
+            on_drag();
+            return;
+        }
+        QPushButton::mouseMoveEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        press_at.reset();
+        QPushButton::mouseReleaseEvent(event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -80,6 +117,7 @@ protected:
 private:
     QColor fill, ink;
     bool selected = false;
+    std::optional<QPoint> press_at;  // where the left button went down
 };
 
 }  // namespace
@@ -208,13 +246,15 @@ void Hueloft::render_palette()
             button->setFont(font);
             button->setFixedSize(size);
             connect(button, &QPushButton::clicked, this, [this, index] { select_swatch(index); });
+            button->on_drag = [this, button, index] { drag_swatch(button, index); };
             layout->insertWidget(index, button);
             button->show();
             buttons.push_back(button);
         }
+        order_focus_within(palette_inner);
     }
     for (std::size_t i = 0; i < count; ++i)
-        buttons[i]->show_swatch(int(i), colors[i], selected_index == int(i));
+        buttons[i]->show_swatch(int(i), int(count), colors[i], selected_index == int(i));
 
     // The view stays where it was; a shorter row only pulls it back as far as needed.
     if (scroll) {

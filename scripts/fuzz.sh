@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets and runs each for SECONDS (default 60):
 #   scripts/fuzz.sh [SECONDS] [TARGET...]    (targets: parse_color parse_palette
-#                                             decode_workspace read_integer round_trip)
+#                                             decode_workspace read_integer round_trip
+#                                             parse_gpl parse_ase)
 # New inputs go to a scratch folder; the seed corpora in fuzz/corpus stay as they are.
 # A crash leaves its input in build/fuzz/findings and fails the script.
 set -euo pipefail
@@ -9,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(parse_color parse_palette decode_workspace read_integer round_trip)
+[ ${#targets[@]} -eq 0 ] && targets=(parse_color parse_palette decode_workspace read_integer round_trip parse_gpl parse_ase)
 scripts/install-deps.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --parallel 2

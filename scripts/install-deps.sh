@@ -6,9 +6,11 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
+  qt6-base-private-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
-  xvfb xdotool imagemagick x11-utils x11-xserver-utils libx11-dev time dbus
+  xvfb xdotool imagemagick x11-utils x11-xserver-utils libx11-dev time
+  dbus at-spi2-core python3-pyatspi
   fonts-dejavu-core
 )
 

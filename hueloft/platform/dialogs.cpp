@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // "Hueloft palette (*.json)", in the order given.
@@ -16,11 +18,14 @@ QStringList name_filters(const std::vector<FileFilter> &filters)
     return list;
 }
 
-QString run(QFileDialog &dialog, const std::vector<FileFilter> &filters)
+QString run(QFileDialog &dialog, const std::vector<FileFilter> &filters, int *chosen_filter = nullptr)
 {
-    dialog.setNameFilters(name_filters(filters));
+    const QStringList names = name_filters(filters);
+    dialog.setNameFilters(names);
     if (dialog.exec() != QDialog::Accepted)
         return {};
+    if (chosen_filter)
+        *chosen_filter = std::max(0, int(names.indexOf(dialog.selectedNameFilter())));
     return dialog.selectedFiles().value(0);
 }
 
@@ -38,7 +43,8 @@ T take_front(std::vector<T> &queue, T fallback)
 }  // namespace
 
 QString SystemDialogs::save_file(QWidget *parent, const QString &title, const QString &default_extension,
-                                 const QString &initial_name, const std::vector<FileFilter> &filters)
+                                 const QString &initial_name, const std::vector<FileFilter> &filters,
+                                 int *chosen_filter)
 {
     QFileDialog dialog(parent, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -48,7 +54,16 @@ QString SystemDialogs::save_file(QWidget *parent, const QString &title, const QS
         suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
     dialog.selectFile(initial_name);
-    return run(dialog, filters);
+    if (chosen_filter) {
+        // A name typed without a suffix gets the one of the filter chosen.
+        const QStringList names = name_filters(filters);
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &filters, names](const QString &name) {
+            const qsizetype at = names.indexOf(name);
+            if (at >= 0 && filters[size_t(at)].pattern.startsWith(QStringLiteral("*.")))
+                dialog.setDefaultSuffix(filters[size_t(at)].pattern.mid(2));
+        });
+    }
+    return run(dialog, filters, chosen_filter);
 }
 
 QString SystemDialogs::open_file(QWidget *parent, const QString &title, const std::vector<FileFilter> &filters)
@@ -65,9 +80,13 @@ bool SystemDialogs::ask_yes_no(QWidget *parent, const QString &title, const QStr
 }
 
 QString ScriptedDialogs::save_file(QWidget *, const QString &title, const QString &default_extension,
-                                   const QString &initial_name, const std::vector<FileFilter> &filters)
+                                   const QString &initial_name, const std::vector<FileFilter> &filters,
+                                   int *chosen_filter)
 {
     requests.push_back({QStringLiteral("save"), title, default_extension, initial_name, {}, filters});
+    const int filter = take_front(chosen_filters, 0);
+    if (chosen_filter)
+        *chosen_filter = filter;
     return take_front(paths, QString());
 }
 

@@ -54,9 +54,11 @@ struct FileFilter {
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    // The chosen path, or an empty text when the user cancelled.
+    // The chosen path, or an empty text when the user cancelled. chosen_filter, when
+    // given, receives the position in filters of the filter the user chose.
     virtual QString save_file(QWidget *parent, const QString &title, const QString &default_extension,
-                              const QString &initial_name, const std::vector<FileFilter> &filters) = 0;
+                              const QString &initial_name, const std::vector<FileFilter> &filters,
+                              int *chosen_filter = nullptr) = 0;
     virtual QString open_file(QWidget *parent, const QString &title,
                               const std::vector<FileFilter> &filters) = 0;
     virtual bool ask_yes_no(QWidget *parent, const QString &title, const QString &text) = 0;
@@ -66,17 +68,19 @@ public:
 class SystemDialogs final : public Dialogs {
 public:
     QString save_file(QWidget *parent, const QString &title, const QString &default_extension,
-                      const QString &initial_name, const std::vector<FileFilter> &filters) override;
+                      const QString &initial_name, const std::vector<FileFilter> &filters,
+                      int *chosen_filter = nullptr) override;
     QString open_file(QWidget *parent, const QString &title, const std::vector<FileFilter> &filters) override;
     bool ask_yes_no(QWidget *parent, const QString &title, const QString &text) override;
 };
 
 // Scripted answers for tests: each call takes the next queued answer
-// (an empty path, or false, when the queue is empty) and records what it was asked.
+// (an empty path, the first filter, or false, when the queue is empty) and records what it was asked.
 class ScriptedDialogs final : public Dialogs {
 public:
     QString save_file(QWidget *, const QString &title, const QString &default_extension,
-                      const QString &initial_name, const std::vector<FileFilter> &filters) override;
+                      const QString &initial_name, const std::vector<FileFilter> &filters,
+                      int *chosen_filter = nullptr) override;
     QString open_file(QWidget *, const QString &title, const std::vector<FileFilter> &filters) override;
     bool ask_yes_no(QWidget *, const QString &title, const QString &text) override;
 
@@ -86,6 +90,7 @@ public:
         std::vector<FileFilter> filters;
     };
     std::vector<QString> paths;
+    std::vector<int> chosen_filters;  // for save_file: 0 when the queue is empty
     std::vector<bool> answers;
     std::vector<Request> requests;
 };

@@ -216,6 +216,16 @@ QString read_text_file(const QString &path)
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
 }
 
+QByteArray read_binary_file(const QString &path)
+{
+    QFile file(path);
+    open_or_throw(file, QIODevice::ReadOnly);
+    QByteArray bytes = file.read(MAX_TEXT_BYTES);
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(file.errorString());
+    return bytes;
+}
+
 void write_text_file(const QString &path, const QString &text) { write_file(path, native_text(text), false); }
 
 void write_binary_file(const QString &path, const QByteArray &bytes) { write_file(path, bytes, false); }

@@ -58,6 +58,9 @@ QByteArray native_text(const QString &text);
 inline constexpr qint64 MAX_TEXT_BYTES = 1 << 20;
 QString read_text_file(const QString &path);
 
+// Reads the first MAX_TEXT_BYTES bytes of a file as they are. Throws FileError.
+QByteArray read_binary_file(const QString &path);
+
 // Writes text straight to path, creating the file or replacing its content. Throws FileError.
 void write_text_file(const QString &path, const QString &text);
 

@@ -3,6 +3,7 @@
 #include "colors/colors.h"
 #include "hueloft/widgets/theme.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -39,10 +40,15 @@ ChannelSpinBox::ChannelSpinBox(QWidget *parent) : QAbstractSpinBox(parent)
 
 QString ChannelSpinBox::text_value() const { return lineEdit()->text(); }
 
+int ChannelSpinBox::value() const { return int(read_clamped(text_value()).value_or(LOWEST)); }
+
 void ChannelSpinBox::set_text_value(const QString &text)
 {
-    if (lineEdit()->text() != text)
-        lineEdit()->setText(text);
+    if (lineEdit()->text() == text)
+        return;
+    lineEdit()->setText(text);
+    QAccessibleValueChangeEvent event(this, value());
+    QAccessible::updateAccessibility(&event);
 }
 
 void ChannelSpinBox::stepBy(int steps)

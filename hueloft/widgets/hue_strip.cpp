@@ -32,10 +32,10 @@ void RainbowCanvas::set_rainbow(const QImage &image)
     update();
 }
 
-void RainbowCanvas::paint_rainbow(QPainter &painter) const
+void RainbowCanvas::paint_rainbow(QPainter &painter, int top) const
 {
     painter.fillRect(rect(), BG);
-    painter.drawImage(QPoint(0, 0), rainbow_);
+    painter.drawImage(QPoint(0, top), rainbow_);
 }
 
 void RainbowCanvas::paintEvent(QPaintEvent *)
@@ -46,7 +46,8 @@ void RainbowCanvas::paintEvent(QPaintEvent *)
 
 void RainbowCanvas::resizeEvent(QResizeEvent *) { emit resized(width(), height()); }
 
-HueStrip::HueStrip(QWidget *parent) : RainbowCanvas(HEIGHT, parent) { setFocusPolicy(Qt::StrongFocus); }
+// The strip asks for its picture's height; the ring adds a pixel above and below it.
+HueStrip::HueStrip(QWidget *parent) : RainbowCanvas(HEIGHT + 2 * RING, parent) { setFocusPolicy(Qt::StrongFocus); }
 
 void HueStrip::set_marker(double x)
 {
@@ -68,10 +69,12 @@ bool HueStrip::event(QEvent *e)
 
 void HueStrip::paintEvent(QPaintEvent *)
 {
+    // The picture sits inside the ring; its columns keep the strip's own x, so the
+    // marker and picking share one mapping with the picture.
     QPainter painter(this);
-    paint_rainbow(painter);
+    paint_rainbow(painter, RING);
 
-    const QLineF line(marker_, 0, marker_, HEIGHT);
+    const QLineF line(marker_, RING, marker_, RING + HEIGHT);
     painter.setPen(QPen(Qt::black, 5, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(line);
     painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::FlatCap));

@@ -23,7 +23,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
-    void paint_rainbow(QPainter &painter) const;
+    void paint_rainbow(QPainter &painter, int top = 0) const;  // the picture from row top down
 
     QImage rainbow_;
 };
@@ -35,7 +35,7 @@ class HueStrip : public RainbowCanvas {
 public:
     explicit HueStrip(QWidget *parent = nullptr);
 
-    static constexpr int HEIGHT = 24;
+    static constexpr int HEIGHT = 24;  // the picture; the strip adds its ring around it
     static constexpr int RING = 1;
 
     void set_marker(double x);

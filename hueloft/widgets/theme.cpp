@@ -20,21 +20,38 @@ QString hex(const QColor &color) { return color.name(QColor::HexRgb).toUpper(); 
 
 }  // namespace
 
+namespace {
+
+// The first of the families that is installed (the last one when none is). Asking the
+// font database once is far cheaper than letting every font resolve a list of names,
+// most of them missing, through the system's substitution rules.
+QString installed_family(const QStringList &wanted)
+{
+    static const QStringList installed = QFontDatabase::families();
+    for (const QString &family : wanted)
+        if (installed.contains(family, Qt::CaseInsensitive))
+            return family;
+    return wanted.back();
+}
+
+}  // namespace
+
 QFont ui_font(int points)
 {
-    QFont font;
-    font.setFamilies(QStringList{QStringLiteral("Segoe UI")} + FALLBACK_FAMILIES);
+    static const QString family = installed_family(QStringList{QStringLiteral("Segoe UI")} + FALLBACK_FAMILIES);
+    QFont font(family);
     font.setPointSize(points);
     return font;
 }
 
 QFont semibold_font(int points)
 {
-    QFont font;
-    font.setFamilies(QStringList{QStringLiteral("Segoe UI Semibold")} + FALLBACK_FAMILIES);
+    static const QString family =
+        installed_family(QStringList{QStringLiteral("Segoe UI Semibold")} + FALLBACK_FAMILIES);
+    QFont font(family);
     font.setPointSize(points);
     // "Segoe UI Semibold" is a family of its own; the stand-ins need the weight.
-    if (!QFontDatabase::hasFamily(QStringLiteral("Segoe UI Semibold")))
+    if (family != QStringLiteral("Segoe UI Semibold"))
         font.setWeight(QFont::DemiBold);
     return font;
 }
@@ -78,7 +95,7 @@ QLabel#status { color: @ACCENT; }
 QPushButton {
     background-color: @BUTTON; color: @TEXT;
     border: 1px solid @EDGE; border-radius: 6px;
-    padding: 10px 12px;
+    padding: 10px 12px; outline: none;
 }
 QPushButton:hover, QPushButton:pressed { background-color: @BUTTON_ACTIVE; }
 QPushButton:focus { border: 2px solid @ACCENT; padding: 9px 11px; }
@@ -86,6 +103,7 @@ QPushButton:disabled { background-color: @BUTTON_DISABLED; color: @TEXT_DISABLED
 QPushButton[variant="Accent"] { background-color: @ACCENT; color: @BG; }
 QPushButton[variant="Accent"]:hover, QPushButton[variant="Accent"]:pressed { background-color: @ACCENT_ACTIVE; }
 QPushButton[variant="Accent"]:disabled { background-color: @BUTTON_DISABLED; color: @TEXT_DISABLED; }
+QPushButton[variant="Accent"]:focus { border-color: @TEXT; }
 
 QLineEdit {
     background-color: @FIELD; color: @TEXT;
@@ -94,23 +112,27 @@ QLineEdit {
 }
 QLineEdit:focus { border: 2px solid @ACCENT; padding: 8px; }
 
-QComboBox, QComboBox:focus, QComboBox:on {
+QComboBox, QComboBox:on {
     background-color: @DROP_DOWN; color: @TEXT;
     border: 1px solid @EDGE; border-radius: 6px; padding: 7px;
+    combobox-popup: 0;
 }
 QComboBox:hover { border-color: @MUTED; }
+QComboBox:focus { border: 2px solid @ACCENT; padding: 6px; }
 QComboBox::drop-down { border: none; width: 22px; }
+QComboBoxPrivateContainer { background-color: @DROP_DOWN; border: 1px solid @EDGE; }
 QComboBox QAbstractItemView {
-    background-color: @DROP_DOWN; color: @TEXT; border: 1px solid @EDGE;
+    background-color: @DROP_DOWN; color: @TEXT; border: none;
     selection-background-color: @BUTTON_ACTIVE; selection-color: @TEXT; outline: none;
 }
+QComboBox QAbstractItemView::item { padding: 5px 7px; }
 
 QAbstractSpinBox {
     background-color: @BG; color: @TEXT;
     border: 1px solid @EDGE; border-radius: 6px; padding: 6px 4px;
     selection-background-color: @ACCENT; selection-color: @BG;
 }
-QAbstractSpinBox:focus { border: 1px solid @ACCENT; }
+QAbstractSpinBox:focus { border: 2px solid @ACCENT; padding: 5px 3px; }
 QAbstractSpinBox::up-button, QAbstractSpinBox::down-button {
     subcontrol-origin: border; width: 18px;
     background-color: @BUTTON; border-left: 1px solid @EDGE;
@@ -118,6 +140,14 @@ QAbstractSpinBox::up-button, QAbstractSpinBox::down-button {
 QAbstractSpinBox::up-button { subcontrol-position: top right; border-top-right-radius: 6px; }
 QAbstractSpinBox::down-button { subcontrol-position: bottom right; border-bottom-right-radius: 6px; }
 QAbstractSpinBox::up-button:hover, QAbstractSpinBox::down-button:hover { background-color: @BUTTON_ACTIVE; }
+
+QLineEdit[error="true"] { border: 2px solid @REFUSED; padding: 8px; }
+QAbstractSpinBox[error="true"] { border: 2px solid @REFUSED; padding: 5px 3px; }
+
+QLabel#toast {
+    background-color: @PANEL; color: @TEXT;
+    border: 1px solid @EDGE; border-radius: 6px; padding: 8px 14px;
+}
 
 QSlider:horizontal { background-color: @PANEL; min-height: 22px; }
 QSlider::groove:horizontal { background-color: @FIELD; height: 8px; border-radius: 4px; border: 1px solid @EDGE; }
@@ -146,6 +176,7 @@ QScrollBar::add-page, QScrollBar::sub-page { background: none; }
         {"@ACCENT", &ACCENT},                   {"@PANEL", &PANEL},
         {"@FIELD", &FIELD},                     {"@MUTED", &MUTED},
         {"@EDGE", &EDGE},                       {"@TEXT", &TEXT},
+        {"@REFUSED", &REFUSED},
         {"@BG", &BG}};
     for (const auto &[name, color] : names)
         sheet.replace(QLatin1String(name), hex(*color));
@@ -217,8 +248,11 @@ void HarmonySwatch::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), color_);
     if (hasFocus()) {
+        // The ring keeps a dark line inside it, so it shows on a swatch of its own color.
         painter.setPen(QPen(ACCENT, 2));
         painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        painter.setPen(QPen(BG, 1));
+        painter.drawRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5));
     }
 }
 

@@ -30,6 +30,7 @@ inline const QColor TEXT_DISABLED{0x89, 0x96, 0xAB};    // disabled button text
 inline const QColor ACCENT_ACTIVE{0xB8, 0xFF, 0xF0};    // accent button under the pointer
 inline const QColor FIELD{0x11, 0x19, 0x27};            // text field and slider trough
 inline const QColor DROP_DOWN{0x24, 0x31, 0x46};        // drop-down field and its list
+inline const QColor REFUSED{0xFF, 0x7A, 0x85};            // border of an input whose text was refused
 
 // The default font of every widget: "Segoe UI" at the given size, with stand-ins
 // where that family is not installed.

@@ -247,7 +247,7 @@ TEST_F(WorkbenchTest, exportJsonDialogAndTrimmedName)
     EXPECT_EQ(request.title, "Save your palette");
     EXPECT_EQ(request.default_extension, ".json");
     EXPECT_EQ(request.initial_name, "Hueloft Palette.json");
-    ASSERT_EQ(request.filters.size(), 1u);
+    ASSERT_EQ(request.filters.size(), 3u);
     EXPECT_EQ(request.filters[0].label, "Hueloft palette");
     EXPECT_EQ(request.filters[0].pattern, "*.json");
     EXPECT_EQ(hueloft->status, "Exported " + path);
@@ -295,9 +295,9 @@ TEST_F(WorkbenchTest, importJson_roundTripsAndUndoReturns)
 
     EXPECT_EQ(dialogs->requests.back().kind, "open");
     EXPECT_EQ(dialogs->requests.back().title, "Open Hueloft palette");
-    ASSERT_EQ(dialogs->requests.back().filters.size(), 1u);
-    EXPECT_EQ(dialogs->requests.back().filters[0].label, "Hueloft palette");
-    EXPECT_EQ(dialogs->requests.back().filters[0].pattern, "*.json");
+    ASSERT_EQ(dialogs->requests.back().filters.size(), 5u);
+    EXPECT_EQ(dialogs->requests.back().filters[1].label, "Hueloft palette");
+    EXPECT_EQ(dialogs->requests.back().filters[1].pattern, "*.json");
     EXPECT_EQ(hueloft->status, OPENED);
     EXPECT_EQ(hueloft->name, QStringLiteral("Dusk \U0001F306"));
     EXPECT_EQ(hueloft->colors, palette);

@@ -1,0 +1,185 @@
+// Keyboard order and feedback: the Tab order that follows what the user sees, arrow keys
+// that stay with the focused control, the status overlay shown while the status line is
+// out of view, and the marks on inputs whose text was refused.
+#include "hueloft/hueloft.h"
+
+#include "hueloft/widgets/accessibility.h"
+#include "hueloft/widgets/channel_spin_box.h"
+
+#include <QAbstractSpinBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLayout>
+#include <QScrollArea>
+#include <QStyle>
+
+namespace {
+
+constexpr int TOAST_MARGIN = 24;   // between the overlay and the window's bottom edge
+constexpr int TOAST_PADDING = 14;  // the overlay's padding left and right of its text
+
+bool takes_tab_focus(const QWidget *widget) { return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus; }
+
+// Focusable widgets in layout order: rows left to right, pages top to bottom, grids row by row.
+void collect_focusable(QLayout *layout, std::vector<QWidget *> &order,
+                       std::map<QWidget *, std::pair<std::size_t, std::size_t>> &spans);
+
+void visit(QWidget *widget, std::vector<QWidget *> &order,
+           std::map<QWidget *, std::pair<std::size_t, std::size_t>> &spans)
+{
+    const std::size_t start = order.size();
+    if (auto *area = qobject_cast<QScrollArea *>(widget)) {
+        if (QWidget *inner = area->widget())
+            visit(inner, order, spans);
+    } else if (takes_tab_focus(widget)) {
+        order.push_back(widget);  // a control: its own parts are not visited
+    } else if (QLayout *layout = widget->layout()) {
+        collect_focusable(layout, order, spans);
+    }
+    spans[widget] = {start, order.size()};
+}
+
+void collect_focusable(QLayout *layout, std::vector<QWidget *> &order,
+                       std::map<QWidget *, std::pair<std::size_t, std::size_t>> &spans)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (QWidget *widget = item->widget())
+            visit(widget, order, spans);
+        else if (QLayout *inner = item->layout())
+            collect_focusable(inner, order, spans);
+    }
+}
+
+// Puts the widgets one after another in the Tab chain.
+void chain(const std::vector<QWidget *> &widgets)
+{
+    for (std::size_t i = 1; i < widgets.size(); ++i)
+        QWidget::setTabOrder(widgets[i - 1], widgets[i]);
+}
+
+bool is_arrow(int key)
+{
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+}  // namespace
+
+void Hueloft::_order_focus()
+{
+    std::vector<QWidget *> order;
+    std::map<QWidget *, std::pair<std::size_t, std::size_t>> spans;
+    collect_focusable(shell->layout(), order, spans);
+    chain(order);
+    // Remember each rebuilt strip's neighbours, so its new swatches take its place.
+    for (QWidget *strip : {harmony_strip, palette_inner}) {
+        const auto [start, end] = spans.at(strip);
+        focus_gaps[strip] = {start > 0 ? order[start - 1] : nullptr, end < order.size() ? order[end] : nullptr};
+    }
+}
+
+void Hueloft::order_focus_within(QWidget *strip)
+{
+    const auto gap = focus_gaps.find(strip);
+    if (gap == focus_gaps.end())
+        return;
+    std::vector<QWidget *> order;
+    if (gap->second.first)
+        order.push_back(gap->second.first);
+    std::map<QWidget *, std::pair<std::size_t, std::size_t>> spans;
+    collect_focusable(strip->layout(), order, spans);
+    if (gap->second.second)
+        order.push_back(gap->second.second);
+    chain(order);
+}
+
+bool Hueloft::keeps_arrow_keys(QObject *watched, QEvent *event) const
+{
+    // A key that a focused control did not take bubbles up to the scroll areas, which
+    // would scroll with it; the arrows stay with the control. PageUp/PageDown scroll.
+    if (event->type() != QEvent::KeyPress || !viewport)
+        return false;
+    if (watched != viewport && watched != palette_canvas)
+        return false;
+    return is_arrow(static_cast<QKeyEvent *>(event)->key());
+}
+
+bool Hueloft::status_in_view() const
+{
+    if (!status_label || !viewport)
+        return true;
+    QWidget *page = viewport->viewport();
+    const QRect shown(status_label->mapTo(page, QPoint(0, 0)), status_label->size());
+    return page->rect().contains(shown);
+}
+
+void Hueloft::_build_toast()
+{
+    toast = new QLabel(root);
+    toast->setObjectName(QStringLiteral("toast"));
+    toast->setWordWrap(true);
+    toast->setAlignment(Qt::AlignCenter);
+    toast->setFocusPolicy(Qt::NoFocus);
+    toast->setAttribute(Qt::WA_TransparentForMouseEvents);
+    toast->hide();
+    toast_timer.setSingleShot(true);
+    toast_timer.setInterval(TOAST_MS);
+    connect(&toast_timer, &QTimer::timeout, toast, &QWidget::hide);
+}
+
+void Hueloft::place_toast()
+{
+    if (!toast)
+        return;
+    // One line when it fits, wrapped inside the window's margins when it does not.
+    const QMargins frame = toast->contentsMargins();
+    const int text_width = toast->fontMetrics().horizontalAdvance(toast->text()) + 2 * TOAST_PADDING + 2;
+    const int width = std::min(text_width + frame.left() + frame.right(), root->width() - 2 * TOAST_MARGIN);
+    const int height = toast->heightForWidth(width) > 0 ? toast->heightForWidth(width) : toast->sizeHint().height();
+    toast->setGeometry((root->width() - width) / 2, root->height() - TOAST_MARGIN - height, width, height);
+}
+
+void Hueloft::show_toast(const QString &text)
+{
+    if (!toast)
+        return;
+    if (status_in_view()) {
+        toast->hide();
+        toast_timer.stop();
+        return;
+    }
+    toast->setText(text);
+    place_toast();
+    toast->raise();
+    toast->show();
+    toast_timer.start();
+}
+
+void Hueloft::mark_refused(QWidget *input, const QString &sentence)
+{
+    input->setProperty("error", true);
+    input->setToolTip(sentence);
+    input->style()->unpolish(input);
+    input->style()->polish(input);
+    input->update();
+}
+
+void Hueloft::clear_refused(QWidget *input)
+{
+    if (!input->property("error").toBool())
+        return;
+    input->setProperty("error", false);
+    input->setToolTip(QString());
+    input->style()->unpolish(input);
+    input->style()->polish(input);
+    input->update();
+}
+
+void Hueloft::clear_refused_inputs()
+{
+    for (const auto &[form, field] : value_vars)
+        clear_refused(field);
+    for (ChannelSpinBox *channel : channels)
+        clear_refused(channel);
+}

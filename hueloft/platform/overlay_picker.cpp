@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cmath>
 #include <cstdlib>
 
 #if defined(HUELOFT_HAVE_XCB)

@@ -10,6 +10,7 @@
 
 #include "colors/colors.h"
 #include "hueloft/platform/ports.h"
+#include "hueloft/platform/screen_picker.h"
 
 #include <QObject>
 #include <QPointF>
@@ -175,6 +176,11 @@ public:
     QPushButton *swatch_background_button = nullptr;
     QComboBox *vision_combo = nullptr;
 
+    // ---- picking from the screen (hueloft_screen_pick.cpp) ----
+    void pick_screen();
+    void finish_pick(const ScreenPick &pick);
+    bool picking = false;  // a pick is under way
+
     // ---- text variables written by the program ----
     void set_status(const QString &text);
     void set_name(const QString &text);  // every write schedules a save once the tree exists
@@ -203,6 +209,7 @@ public:
     // ---- seams ----
     std::unique_ptr<Clipboard> clipboard;
     std::unique_ptr<Dialogs> dialogs;
+    std::unique_ptr<ScreenPicker> screen_picker;
 
     // ---- widgets, made by _build ----
     QStyle *style = nullptr;

@@ -85,6 +85,7 @@ Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_optio
         colors.push_back(colors::parse_color(QStringView(text)));
     clipboard = std::make_unique<SystemClipboard>();
     dialogs = std::make_unique<SystemDialogs>();
+    screen_picker = make_screen_picker();
     // Both waits are short and user-visible: keep them to the millisecond.
     pending_draw.setSingleShot(true);
     pending_draw.setTimerType(Qt::PreciseTimer);
@@ -287,6 +288,10 @@ void Hueloft::_build()
     connect(paste_button, &QPushButton::clicked, this, [this] { paste_color(); });
     connect(add_button, &QPushButton::clicked, this, [this] { add_color(); });
     add(box(controls), paste_button, 0, 6, 1);
+    QPushButton *pick_button = make_button(QStringLiteral("Pick from screen"));
+    pick_button->setAccessibleName(QStringLiteral("Pick from screen"));
+    connect(pick_button, &QPushButton::clicked, this, [this] { pick_screen(); });
+    add(box(controls), pick_button, 0, 6, 1);
     add(box(controls), add_button, 0, 0, 1);
     add(right_box, controls, 12, 8);
 

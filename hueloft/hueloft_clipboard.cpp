@@ -24,7 +24,7 @@ const Chord CHORDS[] = {
     {Qt::Key_C, false, &Hueloft::copy_selected}, {Qt::Key_V, false, &Hueloft::paste_color},
     {Qt::Key_C, true, &Hueloft::copy_palette},   {Qt::Key_V, true, &Hueloft::paste_palette},
     {Qt::Key_Z, false, &Hueloft::undo},          {Qt::Key_Y, false, &Hueloft::redo},
-    {Qt::Key_S, false, &Hueloft::export_json},
+    {Qt::Key_S, false, &Hueloft::export_json},   {Qt::Key_E, true, &Hueloft::pick_screen},
 };
 
 // The letter of a key event. Where the keyboard layout gives no Latin letter,

@@ -79,6 +79,7 @@ def main():
     expect("Copy HEX", "push button")
     expect("Copy RGB", "push button")
     expect("Copy HSL", "push button")
+    expect("Pick from screen", "push button")
     expect("Red channel", "spin button", 139)
     expect("Green channel", "spin button", 232)
     expect("Blue channel", "spin button", 216)

@@ -189,7 +189,7 @@ TEST_F(KeyboardFeedbackTest, tabOrder_followsThePageAndKeepsRebuiltSwatchesInPla
     const QStringList expected = {
         "Save / Export", "Open palette", "Saturation and value field", "Hue strip", "Hue slider",
         "HEX value", "Copy HEX", "RGB value", "Copy RGB", "HSL value", "Copy HSL", "OKLCH value", "Copy OKLCH",
-        "Red channel", "Green channel", "Blue channel", "Paste color", "+ Add to palette",
+        "Red channel", "Green channel", "Blue channel", "Paste color", "Pick from screen", "+ Add to palette",
         "Replace selected swatch", "White background", "Black background", "Selected swatch background",
         "Harmony kind",
         "Harmony swatch 1 of 3, #8BE8AA", "Harmony swatch 2 of 3, #8BE8D8", "Harmony swatch 3 of 3, #8BC9E8",

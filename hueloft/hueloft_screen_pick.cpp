@@ -1,0 +1,43 @@
+// Picking the current color from anywhere on the screen.
+#include "hueloft/hueloft.h"
+
+namespace {
+
+const QString PICK_CANCELLED = QStringLiteral("Screen pick cancelled.");
+const QString PICK_UNAVAILABLE = QStringLiteral("Picking from the screen is not available here.");
+
+}  // namespace
+
+// Starts a pick; the picker ends it later in finish_pick. A second request while one
+// is under way does nothing.
+void Hueloft::pick_screen()
+{
+    if (picking || !screen_picker)
+        return;
+    picking = true;
+    screen_picker->pick(root, [this](const ScreenPick &pick) { finish_pick(pick); });
+}
+
+// A picked pixel becomes the current color like an applied value; a cancel or a
+// failure changes nothing but the status line.
+void Hueloft::finish_pick(const ScreenPick &pick)
+{
+    picking = false;
+    switch (pick.outcome) {
+    case ScreenPick::Outcome::picked:
+        try {
+            const QString hex = colors::rgb_hex(pick.color);  // refuses channels out of range
+            set_rgb(pick.color);
+            set_status(QStringLiteral("Picked %1 from the screen.").arg(hex));
+        } catch (const colors::ValueError &) {
+            set_status(PICK_UNAVAILABLE);
+        }
+        break;
+    case ScreenPick::Outcome::cancelled:
+        set_status(PICK_CANCELLED);
+        break;
+    case ScreenPick::Outcome::failed:
+        set_status(PICK_UNAVAILABLE);
+        break;
+    }
+}

@@ -1,0 +1,73 @@
+// Picking on X11 and Windows: a still image of every screen at native resolution, each
+// shown by a frameless window over its whole screen, with a magnifier at the pointer.
+#pragma once
+
+#include "hueloft/platform/screen_geometry.h"
+#include "hueloft/platform/screen_picker.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class Magnifier;
+class QKeyEvent;
+class QMouseEvent;
+class QScreen;
+
+class ScreenOverlay;
+
+class OverlayScreenPicker final : public QObject, public ScreenPicker {
+public:
+    OverlayScreenPicker();
+    ~OverlayScreenPicker() override;
+    void pick(QWidget *parent, Done done) override;
+
+    // While a pick is under way: the overlays, one a screen, and the native pixel
+    // that a pick now takes.
+    std::vector<ScreenOverlay *> overlays() const;
+    std::optional<NativePixel> current() const;
+    // How many overlays have painted since the pick began.
+    int painted() const { return painted_count; }
+
+private:
+    friend class ScreenOverlay;
+    std::optional<NativePixel> pixel_under_pointer(QPointF global) const;
+    void pointer_moved(QPointF global);
+    void pressed(QMouseEvent *event);
+    void key(QKeyEvent *event);
+    void overlay_painted(ScreenOverlay *overlay);
+    void move_to(const NativePixel &pixel);
+    void finish(const ScreenPick &pick);
+    void close_overlays(bool later);
+
+    Done done;
+    std::vector<ScreenGeometry> geometry;
+    std::vector<QImage> images;
+    std::vector<QPointer<ScreenOverlay>> windows;
+    std::optional<NativePixel> at;
+    std::vector<QPointF> warps;  // where arrow keys put the pointer, until its moves arrive
+    int painted_count = 0;
+};
+
+// One screen's still image over the whole screen, with the magnifier on it while the
+// pointer is there.
+class ScreenOverlay final : public QWidget {
+public:
+    ScreenOverlay(OverlayScreenPicker *picker, QScreen *screen, const QImage *image);
+    Magnifier *magnifier = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    OverlayScreenPicker *picker;
+    const QImage *image;
+    bool painted = false;
+};

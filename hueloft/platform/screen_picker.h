@@ -1,0 +1,64 @@
+// Picking one pixel from anywhere on the screen. One call starts a pick and ends,
+// later, in a picked color, a cancel or a failure. Which picker runs is chosen at
+// run time: the desktop portal under Wayland, an overlay over every screen elsewhere.
+#pragma once
+
+#include "colors/colors.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+struct ScreenPick {
+    enum class Outcome { picked, cancelled, failed };
+    Outcome outcome = Outcome::failed;
+    colors::Rgb color{0, 0, 0};  // the picked pixel's stored value, when picked
+
+    static ScreenPick picked(const colors::Rgb &color) { return {Outcome::picked, color}; }
+    static ScreenPick cancelled() { return {Outcome::cancelled, {}}; }
+    static ScreenPick failed() { return {Outcome::failed, {}}; }
+};
+
+class ScreenPicker {
+public:
+    using Done = std::function<void(const ScreenPick &)>;
+    virtual ~ScreenPicker() = default;
+    // Starts a pick over the window `parent`; `done` runs exactly once, from the event
+    // loop after pick has returned, unless the picker is destroyed first.
+    virtual void pick(QWidget *parent, Done done) = 0;
+};
+
+// The picker for the platform the program runs on, or one that always fails where
+// there is no screen to pick from.
+std::unique_ptr<ScreenPicker> make_screen_picker();
+
+// Scripted outcomes for tests: each pick is recorded and waits until answer() hands it
+// the next queued outcome (a failure when the queue is empty).
+class ScriptedScreenPicker final : public ScreenPicker {
+public:
+    void pick(QWidget *, Done done) override
+    {
+        ++picks;
+        pending = std::move(done);
+    }
+    // Ends the pick under way with the next outcome; false when no pick is under way.
+    bool answer()
+    {
+        if (!pending)
+            return false;
+        ScreenPick next = ScreenPick::failed();
+        if (!outcomes.empty()) {
+            next = outcomes.front();
+            outcomes.erase(outcomes.begin());
+        }
+        Done done = std::move(pending);
+        pending = nullptr;
+        done(next);
+        return true;
+    }
+    std::vector<ScreenPick> outcomes;
+    int picks = 0;
+    Done pending;
+};

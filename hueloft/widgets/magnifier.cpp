@@ -1,0 +1,81 @@
+// Painting the magnifier from the still image of a screen.
+#include "hueloft/widgets/magnifier.h"
+
+#include "colors/colors.h"
+#include "hueloft/widgets/theme.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int GRID = Magnifier::SPAN * Magnifier::CELL;  // the enlarged square, without its border
+
+}  // namespace
+
+Magnifier::Magnifier(QWidget *parent) : QWidget(parent)
+{
+    setFixedSize(GRID + 2, GRID + 2 + LABEL);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(QStringLiteral("Magnifier"));
+    setFont(ui_font(10));
+}
+
+void Magnifier::show_pixels(const QImage *source, QPoint at)
+{
+    image = source;
+    centre = at;
+    update();
+}
+
+QRgb Magnifier::centre_color() const
+{
+    if (!image || !image->valid(centre))
+        return BG.rgb();
+    return image->pixel(centre);
+}
+
+QPoint Magnifier::place(QPoint pointer, QSize size, const QRect &bounds)
+{
+    int x = pointer.x() + GAP;
+    int y = pointer.y() + GAP;
+    if (x + size.width() > bounds.right() + 1)
+        x = pointer.x() - GAP - size.width();
+    if (y + size.height() > bounds.bottom() + 1)
+        y = pointer.y() - GAP - size.height();
+    return {std::max(x, bounds.left()), std::max(y, bounds.top())};
+}
+
+void Magnifier::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), EDGE);
+    // The enlarged pixels, one filled square each.
+    const int half = SPAN / 2;
+    for (int row = 0; row < SPAN; ++row) {
+        for (int column = 0; column < SPAN; ++column) {
+            const QPoint source = centre + QPoint(column - half, row - half);
+            const QColor color = image && image->valid(source) ? QColor(image->pixel(source)) : BG;
+            painter.fillRect(1 + column * CELL, 1 + row * CELL, CELL, CELL, color);
+        }
+    }
+    // A thin grid between them.
+    painter.setPen(QColor(0, 0, 0, 48));
+    for (int k = 1; k < SPAN; ++k) {
+        painter.drawLine(1 + k * CELL, 1, 1 + k * CELL, GRID);
+        painter.drawLine(1, 1 + k * CELL, GRID, 1 + k * CELL);
+    }
+    // The centre pixel: a black ring inside a white one, seen on every color.
+    const QRect middle(1 + half * CELL, 1 + half * CELL, CELL, CELL);
+    painter.setPen(Qt::white);
+    painter.drawRect(middle.adjusted(-1, -1, 0, 0));
+    painter.setPen(Qt::black);
+    painter.drawRect(middle.adjusted(0, 0, -1, -1));
+    // The hex label in the centre pixel's color, written in its ink.
+    const QRgb value = centre_color();
+    const colors::Rgb rgb{qRed(value), qGreen(value), qBlue(value)};
+    const QRect label(1, GRID + 2, GRID, LABEL - 1);
+    painter.fillRect(label, QColor(value));
+    painter.setPen(QColor(colors::ink(rgb)));
+    painter.drawText(label, Qt::AlignCenter, colors::rgb_hex(rgb));
+}

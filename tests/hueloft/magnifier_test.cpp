@@ -1,0 +1,106 @@
+// The screen picker's magnifier: the enlarged pixels, the outlined centre, the hex label
+// in its ink, and where it goes beside the pointer.
+#include "hueloft/widgets/magnifier.h"
+
+#include "colors/colors.h"
+#include "hueloft/widgets/theme.h"
+
+#include <QImage>
+#include <QPixmap>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage pattern(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 37 + y * 11) & 0xFF, (x * 5 + y * 71) & 0xFF, (x * 13) & 0xFF));
+    }
+    return image;
+}
+
+// The middle of enlarged cell (column, row) in the magnifier's own picture.
+QPoint cell(int column, int row)
+{
+    return {1 + column * Magnifier::CELL + Magnifier::CELL / 2, 1 + row * Magnifier::CELL + Magnifier::CELL / 2};
+}
+
+int count(const QImage &image, const QRect &area, QRgb color)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF);
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST(Magnifier, showsElevenByElevenPixelsAroundTheCentre)
+{
+    const QImage image = pattern(40, 30);
+    const struct {
+        const char *name;
+        QPoint centre;
+    } rows[] = {{"inside", {20, 15}}, {"top-left corner", {0, 0}}, {"bottom-right corner", {39, 29}}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Magnifier magnifier;
+        magnifier.show_pixels(&image, row.centre);
+        const QImage shot = magnifier.grab().toImage();
+        ASSERT_EQ(shot.size(), magnifier.size());
+        for (int r = 0; r < Magnifier::SPAN; ++r) {
+            for (int c = 0; c < Magnifier::SPAN; ++c) {
+                if (r == Magnifier::SPAN / 2 && c == Magnifier::SPAN / 2)
+                    continue;  // the outlined centre is checked below
+                const QPoint source = row.centre + QPoint(c - Magnifier::SPAN / 2, r - Magnifier::SPAN / 2);
+                const QRgb expected = image.valid(source) ? image.pixel(source) : BG.rgb();
+                ASSERT_EQ(shot.pixel(cell(c, r)) & 0xFFFFFF, expected & 0xFFFFFF) << c << ", " << r;
+            }
+        }
+        // The centre pixel: its color inside a black and a white ring.
+        const QRgb centre = image.pixel(row.centre);
+        EXPECT_EQ(magnifier.centre_color(), centre);
+        const QPoint middle = cell(Magnifier::SPAN / 2, Magnifier::SPAN / 2);
+        EXPECT_EQ(shot.pixel(middle) & 0xFFFFFF, centre & 0xFFFFFF);
+        const QRect ring(middle - QPoint(Magnifier::CELL / 2 + 1, Magnifier::CELL / 2 + 1),
+                         QSize(Magnifier::CELL + 2, Magnifier::CELL + 2));
+        EXPECT_GT(count(shot, ring, qRgb(0, 0, 0)), 2 * Magnifier::CELL);
+        EXPECT_GT(count(shot, ring, qRgb(255, 255, 255)), 2 * Magnifier::CELL);
+        // The label under the grid: the centre's color with its hex written in its ink.
+        const QRect label(1, Magnifier::SPAN * Magnifier::CELL + 2, Magnifier::SPAN * Magnifier::CELL,
+                          Magnifier::LABEL - 1);
+        const colors::Rgb rgb{qRed(centre), qGreen(centre), qBlue(centre)};
+        EXPECT_GT(count(shot, label, centre), label.width() * label.height() / 2);
+        EXPECT_GT(count(shot, label, QColor(colors::ink(rgb)).rgb()), 10) << "hex text in ink";
+    }
+}
+
+TEST(Magnifier, sitsBesideThePointerAndFlipsAtEdges)
+{
+    const QSize size(123, 147);
+    const QRect screen(0, 0, 1280, 960);
+    const int gap = Magnifier::GAP;
+    const struct {
+        const char *name;
+        QPoint pointer;
+        QPoint expected;
+    } rows[] = {
+        {"middle", {600, 400}, {600 + gap, 400 + gap}},
+        {"right edge", {1270, 400}, {1270 - gap - 123, 400 + gap}},
+        {"bottom edge", {600, 950}, {600 + gap, 950 - gap - 147}},
+        {"bottom-right corner", {1279, 959}, {1279 - gap - 123, 959 - gap - 147}},
+        {"top-left corner", {0, 0}, {gap, gap}},
+        {"just fits", {1280 - gap - 123, 960 - gap - 147}, {1280 - 123, 960 - 147}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QPoint at = Magnifier::place(row.pointer, size, screen);
+        EXPECT_EQ(at, row.expected);
+        EXPECT_TRUE(screen.contains(QRect(at, size)));
+    }
+}

@@ -101,18 +101,6 @@ private:
     qsizetype pos_ = 0;
 };
 
-// The text without the model's white space at either end; every such character lies in the
-// Basic Multilingual Plane, so UTF-16 units can be tested one by one.
-QStringView trim_view(QStringView text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && unicode::is_white_space(text[begin].unicode()))
-        ++begin;
-    while (end > begin && unicode::is_white_space(text[end - 1].unicode()))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 // A channel read from decimal digits; it stops growing past 255, which is out of range anyway.
 bool take_channel(Scanner &in, int &channel)
 {
@@ -330,7 +318,7 @@ bool is_invisible(char32_t c)
 QString quoted(QStringView text)
 {
     constexpr qsizetype longest = 24;
-    std::u32string shown = unicode::code_points(trim_view(text));
+    std::u32string shown = unicode::code_points(unicode::trim(text));
     const bool cut = shown.size() > size_t(longest);
     if (cut)
         shown.resize(size_t(longest));
@@ -386,7 +374,7 @@ QString hsl_text(const Rgb &c)
 
 Rgb parse_color(QStringView text)
 {
-    const QStringView t = trim_view(text);
+    const QStringView t = unicode::trim(text);
     Rgb color;
     if (parse_hex(t, color))
         return color;
@@ -419,7 +407,7 @@ QString fixed(double value, int decimals)
 
 long long read_integer(QStringView text)
 {
-    const QStringView t = trim_view(text);
+    const QStringView t = unicode::trim(text);
     if (t.isEmpty())
         throw ValueError(QStringLiteral("An empty text is not a whole number."));
     const auto refuse = [&] { return ValueError(quoted(t) + QStringLiteral(" is not a whole number.")); };

@@ -318,16 +318,6 @@ private:
     qsizetype pos_ = 0;
 };
 
-QStringView trim_view(QStringView text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && unicode::is_white_space(text[begin].unicode()))
-        ++begin;
-    while (end > begin && unicode::is_white_space(text[end - 1].unicode()))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 ValueError refusal() { return ValueError(OKLCH_MESSAGE); }
 
 // Lightness: a number 0..1 or a percentage, clamped.
@@ -425,7 +415,7 @@ QString oklch_text(const Rgb &c)
 
 Rgb parse_oklch(QStringView text, bool *outside_srgb)
 {
-    OklchReader in(trim_view(text));
+    OklchReader in(unicode::trim(text));
     bool is_lch = true;
     Component parts[3], alpha;
     bool has_alpha = false;

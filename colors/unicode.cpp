@@ -66,6 +66,16 @@ std::u32string_view trim(std::u32string_view text)
     return text.substr(begin, end - begin);
 }
 
+QStringView trim(QStringView text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && is_white_space(text[begin].unicode()))
+        ++begin;
+    while (end > begin && is_white_space(text[end - 1].unicode()))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 }  // namespace colors::unicode
 
 namespace colors {

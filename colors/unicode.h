@@ -34,5 +34,8 @@ QString quote(QStringView text);
 std::u32string code_points(QStringView text);
 // The text without white space at either end.
 std::u32string_view trim(std::u32string_view text);
+// The same on UTF-16: every white-space character lies in the Basic Multilingual Plane,
+// so the units can be tested one by one.
+QStringView trim(QStringView text);
 
 }  // namespace colors::unicode

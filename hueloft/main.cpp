@@ -1,6 +1,7 @@
 // The program's entry point: command line, platform set-up, the window, then the
 // event loop or the smoke check.
 #include "hueloft/command_line.h"
+#include "hueloft/first_paint_probe.h"
 #include "hueloft/hueloft.h"
 #include "hueloft/platform/session_end.h"
 #include "hueloft/platform/single_instance.h"
@@ -13,10 +14,8 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
-#include <QTimer>
 #include <QWidget>
 
-#include <chrono>
 #include <cstdio>
 
 #ifdef _WIN32
@@ -80,32 +79,6 @@ void prepare_windows_process()
         set_identity(L"Quorvane.Hueloft.1");
 #endif
 }
-
-// Start-up measurement: with HUELOFT_EXIT_AFTER_FIRST_PAINT set, the program prints the
-// wall-clock time of its first painted frame (microseconds since the epoch) and quits.
-class FirstPaintProbe : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !seen_) {
-            seen_ = true;
-            QTimer::singleShot(0, qApp, [] {
-                const auto now = std::chrono::system_clock::now().time_since_epoch();
-                std::printf("first-paint-us %lld\n",
-                            static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool seen_ = false;
-};
 
 }  // namespace
 

@@ -32,22 +32,6 @@ inline void PrintTo(const QStringList &texts, std::ostream *out) { *out << texts
 
 namespace {
 
-QPushButton *button(QWidget *root, const QString &text)
-{
-    for (QPushButton *b : root->findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
-
-QLabel *label(QWidget *root, const QString &text)
-{
-    for (QLabel *l : root->findChildren<QLabel *>())
-        if (l->text() == text)
-            return l;
-    return nullptr;
-}
-
 // The name a control is announced by. Drop-downs on Linux are announced by their
 // choice, and take their name from a label relation; elsewhere by their own name.
 QString control_name(QWidget *widget)

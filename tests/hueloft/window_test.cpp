@@ -21,22 +21,6 @@
 
 namespace {
 
-QPushButton *button(QWidget *root, const QString &text)
-{
-    for (QPushButton *b : root->findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
-
-QLabel *label(QWidget *root, const QString &text)
-{
-    for (QLabel *l : root->findChildren<QLabel *>())
-        if (l->text() == text)
-            return l;
-    return nullptr;
-}
-
 QString variant(const QWidget *widget) { return widget->property("variant").toString(); }
 
 bool contains_pixel(const QImage &image, const QColor &color)

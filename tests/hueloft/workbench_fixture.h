@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -17,6 +19,23 @@
 #include <csignal>
 #include <sys/resource.h>
 #endif
+
+// The window's button or label that shows exactly this text.
+inline QPushButton *button(QWidget *root, const QString &text)
+{
+    for (QPushButton *b : root->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+inline QLabel *label(QWidget *root, const QString &text)
+{
+    for (QLabel *l : root->findChildren<QLabel *>())
+        if (l->text() == text)
+            return l;
+    return nullptr;
+}
 
 inline QByteArray read_bytes(const QString &path)
 {

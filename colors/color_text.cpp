@@ -17,6 +17,10 @@ namespace colors {
 
 namespace {
 
+constexpr std::uint64_t EXACT_WHOLE = std::uint64_t(1) << 53;  // every whole number up to it is a double
+constexpr double POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // A cursor over a text in UTF-16 that reads code points; a surrogate pair is one character.
 class Scanner {
 public:
@@ -76,6 +80,40 @@ public:
             pos_ += width;
         }
         return pos_ > start;
+    }
+
+    // Takes an ASCII decimal number, digits[.digits], whose digits make a whole number of
+    // at most 2^53 with at most 22 decimals: both are exact doubles, so one division is the
+    // correctly rounded value, as any correct decimal reader gives. Anything else (digits of
+    // other scripts, longer numbers) leaves the cursor where it was for the general reader.
+    bool take_exact_number(double &value)
+    {
+        const qsizetype start = pos_;
+        std::uint64_t mantissa = 0;
+        int decimals = 0;
+        const auto run = [&](bool fraction) {
+            const qsizetype from = pos_;
+            for (; pos_ < text_.size(); ++pos_) {
+                const char16_t u = text_[pos_].unicode();
+                if (u < u'0' || u > u'9')
+                    break;
+                if (mantissa > (EXACT_WHOLE - 9) / 10)
+                    return false;
+                mantissa = mantissa * 10 + std::uint64_t(u - u'0');
+                decimals += fraction ? 1 : 0;
+            }
+            const bool other_script = pos_ < text_.size() && text_[pos_].unicode() >= 0x80;
+            return pos_ > from && !other_script;
+        };
+        bool exact = run(false);
+        if (exact && take(u'.'))
+            exact = run(true);
+        if (!exact || decimals >= int(std::size(POWERS_OF_TEN))) {
+            pos_ = start;
+            return false;
+        }
+        value = double(mantissa) / POWERS_OF_TEN[decimals];
+        return true;
     }
 
     // Takes a separator of the bare triple: white space and commas holding exactly one
@@ -173,24 +211,10 @@ bool parse_bare_triple(QStringView text, Rgb &out)
 }
 
 // The ASCII text of a decimal number, [-]digits[.digits], kept on the stack unless it is long.
-// Its digits are also gathered as a whole number with a count of decimals, while that stays
-// exact, so a short number needs no general decimal reader.
 class NumberText {
 public:
     void push(char c)
     {
-        if (c >= '0' && c <= '9') {
-            if (mantissa_ <= (EXACT - 9) / 10) {
-                mantissa_ = mantissa_ * 10 + std::uint64_t(c - '0');
-                decimals_ += fraction_ ? 1 : 0;
-            } else {
-                exact_ = false;
-            }
-        } else if (c == '.') {
-            fraction_ = true;
-        } else if (c == '-') {
-            negative_ = true;
-        }
         if (size_ < sizeof short_) {
             short_[size_++] = c;
             return;
@@ -203,29 +227,10 @@ public:
     const char *begin() const { return size_ <= sizeof short_ ? short_ : long_.data(); }
     const char *end() const { return begin() + size_; }
 
-    // The number as mantissa / 10^decimals when both are exact doubles: one division,
-    // correctly rounded, gives the same double as any correct decimal reader.
-    bool exact_value(double &value) const
-    {
-        static constexpr double POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        if (!exact_ || decimals_ >= int(std::size(POWERS)))
-            return false;
-        value = double(mantissa_) / POWERS[decimals_];
-        if (negative_)
-            value = -value;
-        return true;
-    }
-
 private:
-    static constexpr std::uint64_t EXACT = std::uint64_t(1) << 53;  // every whole number up to it is a double
     char short_[40];
     std::string long_;
     size_t size_ = 0;
-    std::uint64_t mantissa_ = 0;
-    int decimals_ = 0;
-    bool fraction_ = false, negative_ = false, exact_ = true;
 };
 
 // A decimal number: digits, then optionally "." and digits, copied to ASCII into number
@@ -247,8 +252,6 @@ bool take_number(Scanner &in, NumberText &number)
 double to_double(const NumberText &number)
 {
     double value = 0;
-    if (number.exact_value(value))
-        return value;
     const auto [end, error] = std::from_chars(number.begin(), number.end(), value, std::chars_format::fixed);
     if (error == std::errc::result_out_of_range) {
         // Too large for a double: infinity. Too small: zero (the nearest double either way).
@@ -263,37 +266,47 @@ double to_double(const NumberText &number)
     return value;
 }
 
+// A decimal number after its sign: short ASCII numbers directly, any other through its text.
+bool take_value(Scanner &in, bool negative, double &value)
+{
+    if (in.take_exact_number(value)) {
+        if (negative)
+            value = -value;
+        return true;
+    }
+    NumberText number;
+    if (negative)
+        number.push('-');
+    if (!take_number(in, number))
+        return false;
+    value = to_double(number);
+    return true;
+}
+
 // "hsl(" ws hue ws "," ws saturation "%" ws "," ws lightness "%" ws ")".
 bool parse_hsl_function(QStringView text, double &hue, double &saturation, double &lightness)
 {
     Scanner in(text);
     if (!(in.take_letter('h') && in.take_letter('s') && in.take_letter('l') && in.take(u'(')))
         return false;
-    NumberText hue_text, saturation_text, lightness_text;
     in.skip_white_space();
-    if (in.take(u'-'))
-        hue_text.push('-');
-    if (!take_number(in, hue_text))
+    const bool negative = in.take(u'-');
+    if (!take_value(in, negative, hue))
         return false;
     in.skip_white_space();
     if (!in.take(u','))
         return false;
     in.skip_white_space();
-    if (!take_number(in, saturation_text) || !in.take(u'%'))
+    if (!take_value(in, false, saturation) || !in.take(u'%'))
         return false;
     in.skip_white_space();
     if (!in.take(u','))
         return false;
     in.skip_white_space();
-    if (!take_number(in, lightness_text) || !in.take(u'%'))
+    if (!take_value(in, false, lightness) || !in.take(u'%'))
         return false;
     in.skip_white_space();
-    if (!in.take(u')') || !in.at_end())
-        return false;
-    hue = to_double(hue_text);
-    saturation = to_double(saturation_text);
-    lightness = to_double(lightness_text);
-    return true;
+    return in.take(u')') && in.at_end();
 }
 
 // Characters that would not show as themselves inside a one-line sentence, or would spoil

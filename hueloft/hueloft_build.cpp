@@ -126,10 +126,10 @@ void Hueloft::_theme()
 {
     style = flat_style();
     QApplication::setFont(ui_font(11));
-    // The window was made before the application font changed, and a widget with a
-    // style sheet keeps the font it had: give the window, and so every child, its own.
+    // The window was made before the application font changed, and a change of the
+    // application font reaches existing widgets only once the event loop runs: give the
+    // window, and so every child, its own.
     root->setFont(ui_font(11));
-    root->setStyleSheet(style_sheet());
     install_accessibility();
 }
 

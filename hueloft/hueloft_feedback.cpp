@@ -158,10 +158,8 @@ void Hueloft::show_toast(const QString &text)
 
 void Hueloft::mark_refused(QWidget *input, const QString &sentence)
 {
-    input->setProperty("error", true);
+    input->setProperty("error", true);  // the style draws its border in REFUSED
     input->setToolTip(sentence);
-    input->style()->unpolish(input);
-    input->style()->polish(input);
     input->update();
 }
 
@@ -171,8 +169,6 @@ void Hueloft::clear_refused(QWidget *input)
         return;
     input->setProperty("error", false);
     input->setToolTip(QString());
-    input->style()->unpolish(input);
-    input->style()->polish(input);
     input->update();
 }
 

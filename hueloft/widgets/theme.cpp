@@ -1,12 +1,23 @@
 #include "hueloft/widgets/theme.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFrame>
+#include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
+#include <QProxyStyle>
 #include <QPushButton>
-#include <QStyleOptionComboBox>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionSlider>
+#include <QStyleOptionSpinBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +47,12 @@ QString installed_family(const QStringList &wanted)
 
 }  // namespace
 
+// Reading the font list parses the system's font configuration: one of the larger costs
+// of a start. The font database may be used from any thread.
+FontListReader::FontListReader() : reader([] { QFontDatabase::families(); }) {}
+
+FontListReader::~FontListReader() { reader.join(); }
+
 QFont ui_font(int points)
 {
     static const QString family = installed_family(QStringList{QStringLiteral("Segoe UI")} + FALLBACK_FAMILIES);
@@ -56,11 +73,480 @@ QFont semibold_font(int points)
     return font;
 }
 
+namespace {
+
+bool is_variant(const QWidget *widget, const char *variant)
+{
+    return widget && widget->property("variant").toString() == QLatin1String(variant);
+}
+
+bool is_refused(const QWidget *widget) { return widget && widget->property("error").toBool(); }
+
+// A box as the window draws every rounded control: the fill reaches halfway into the
+// border, then the border is drawn over it, both smoothed.
+void draw_box(QPainter *painter, const QRect &rect, qreal radius, const QColor &fill, const QColor &border,
+              int border_width)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const qreal half = border_width / 2.0;
+    const QRectF inner = QRectF(rect).adjusted(half, half, -half, -half);
+    const qreal r = std::max<qreal>(0, radius - half);
+    QPainterPath path;
+    path.addRoundedRect(inner, r, r);
+    if (fill.isValid())
+        painter->fillPath(path, fill);
+    if (border_width > 0 && border.isValid()) {
+        painter->setPen(QPen(border, border_width));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPath(path);
+    }
+    painter->restore();
+}
+
+// The border of an input: REFUSED after a refused text, ACCENT while focused, else EDGE.
+std::pair<QColor, int> input_border(const QStyleOption *option, const QWidget *widget)
+{
+    if (is_refused(widget))
+        return {REFUSED, 2};
+    if (option->state & QStyle::State_HasFocus)
+        return {ACCENT, 2};
+    return {EDGE, 1};
+}
+
+// The two panels with a rounded outline.
+bool has_outline(const QWidget *widget)
+{
+    const QString name = widget->objectName();
+    return name == QLatin1String("picker") || name == QLatin1String("selected");
+}
+
+// The text field inside a spin box: the spin box draws its frame.
+bool in_spin_box(const QWidget *widget) { return widget && qobject_cast<QAbstractSpinBox *>(widget->parentWidget()); }
+
+bool in_combo_popup(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (w->inherits("QComboBoxPrivateContainer"))
+            return true;
+    return false;
+}
+
+constexpr int BUTTON_PAD_X = 12, BUTTON_PAD_Y = 10;  // push button padding inside its border
+constexpr int FIELD_PAD = 9;                          // text field padding
+constexpr int DROP_PAD = 7, DROP_ARROW = 22;          // drop-down padding and arrow width
+constexpr int SPIN_PAD_X = 4, SPIN_PAD_Y = 6;         // spin box padding
+constexpr int SPIN_BUTTON = 19;                       // an arrow button, its left line included
+constexpr int ITEM_PAD_Y = 5;                         // above and below a drop-down's rows
+constexpr int TOAST_PAD_X = 14, TOAST_PAD_Y = 8;     // the status overlay's padding
+constexpr int BAR = 12, BAR_MIN = 32, BAR_MARGIN = 2; // scroll bars
+constexpr int GROOVE = 10, KNOB_W = 18, KNOB_H = 20;  // slider groove and knob, borders included
+
+// The flat dark look of every standard control, over Qt's portable base style.
+class FlatStyle final : public QProxyStyle {
+public:
+    FlatStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    QPalette standardPalette() const override
+    {
+        QPalette palette;
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Window, BG);
+            palette.setColor(group, QPalette::WindowText, TEXT);
+            palette.setColor(group, QPalette::Base, BG);
+            palette.setColor(group, QPalette::AlternateBase, BG);
+            palette.setColor(group, QPalette::Text, TEXT);
+            palette.setColor(group, QPalette::PlaceholderText, MUTED);
+            palette.setColor(group, QPalette::Button, BUTTON);
+            palette.setColor(group, QPalette::ButtonText, TEXT);
+            palette.setColor(group, QPalette::BrightText, TEXT);
+            palette.setColor(group, QPalette::Light, BUTTON_ACTIVE);
+            palette.setColor(group, QPalette::Midlight, BUTTON);
+            palette.setColor(group, QPalette::Mid, EDGE);
+            palette.setColor(group, QPalette::Dark, EDGE);
+            palette.setColor(group, QPalette::Shadow, BG);
+            palette.setColor(group, QPalette::Highlight, ACCENT);
+            palette.setColor(group, QPalette::HighlightedText, BG);
+            palette.setColor(group, QPalette::ToolTipBase, DROP_DOWN);
+            palette.setColor(group, QPalette::ToolTipText, TEXT);
+            palette.setColor(group, QPalette::Link, ACCENT);
+        }
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, TEXT_DISABLED);
+        return palette;
+    }
+
+    void polish(QWidget *widget) override
+    {
+        QProxyStyle::polish(widget);
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            QColor text = TEXT;
+            if (is_variant(label, "Muted"))
+                text = MUTED;
+            else if (label->objectName() == QLatin1String("status"))
+                text = ACCENT;
+            if (label->palette().color(QPalette::WindowText) != text) {
+                QPalette palette = label->palette();
+                palette.setColor(QPalette::WindowText, text);
+                label->setPalette(palette);
+            }
+            if (label->objectName() == QLatin1String("toast")) {
+                label->setAttribute(Qt::WA_StyledBackground);
+                label->setContentsMargins(TOAST_PAD_X + 1, TOAST_PAD_Y + 1, TOAST_PAD_X + 1, TOAST_PAD_Y + 1);
+                label->setMargin(0);
+                label->setIndent(0);
+            }
+        } else if (is_variant(widget, "Panel") && qobject_cast<QFrame *>(widget)) {
+            widget->setAttribute(Qt::WA_StyledBackground);
+            if (has_outline(widget))
+                widget->setContentsMargins(1, 1, 1, 1);  // inside the outline
+        } else if (qobject_cast<QAbstractItemView *>(widget) && in_combo_popup(widget)) {
+            QPalette palette = widget->palette();
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+                palette.setColor(group, QPalette::Base, DROP_DOWN);
+                palette.setColor(group, QPalette::Window, DROP_DOWN);
+                palette.setColor(group, QPalette::Highlight, BUTTON_ACTIVE);
+                palette.setColor(group, QPalette::HighlightedText, TEXT);
+            }
+            widget->setPalette(palette);
+        } else if (widget->inherits("QComboBoxPrivateContainer")) {
+            QPalette palette = widget->palette();
+            palette.setColor(QPalette::Window, DROP_DOWN);
+            palette.setColor(QPalette::Base, DROP_DOWN);
+            widget->setPalette(palette);
+        }
+        if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget) ||
+            qobject_cast<QAbstractSpinBox *>(widget) || qobject_cast<QAbstractSlider *>(widget))
+            widget->setAttribute(Qt::WA_Hover);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        switch (metric) {
+        case PM_ScrollBarExtent:
+            return BAR;
+        case PM_ScrollBarSliderMin:
+            return BAR_MIN;
+        case PM_ButtonShiftHorizontal:
+        case PM_ButtonShiftVertical:
+        case PM_ScrollView_ScrollBarSpacing:
+        case PM_ScrollView_ScrollBarOverlap:
+            return 0;
+        case PM_ToolTipLabelFrameWidth:
+            return 2;
+        case PM_SliderThickness:
+            return KNOB_H;
+        case PM_SliderLength:
+            return KNOB_W;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *data) const override
+    {
+        switch (hint) {
+        case SH_ComboBox_Popup:
+            return 0;  // the list opens below the field
+        case SH_ComboBox_PopupFrameStyle:
+            return QFrame::NoFrame;
+        case SH_ScrollBar_Transient:
+            return 0;
+        default:
+            return QProxyStyle::styleHint(hint, option, widget, data);
+        }
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        switch (type) {
+        case CT_PushButton:
+            return size + QSize(2 * (BUTTON_PAD_X + 1), 2 * (BUTTON_PAD_Y + 1));
+        case CT_LineEdit:
+            if (in_spin_box(widget))
+                return size;
+            return size + QSize(2 * (FIELD_PAD + 1), 2 * (FIELD_PAD + 1));
+        case CT_ComboBox:
+            return size + QSize(2 * (DROP_PAD + 1) + DROP_ARROW + 2, 2 * (DROP_PAD + 1));
+        case CT_SpinBox:
+            return size + QSize(2 * (SPIN_PAD_X + 1) + SPIN_BUTTON, 2 * (SPIN_PAD_Y + 1));
+        case CT_Slider:
+            return {size.width(), std::max(size.height(), 22)};
+        case CT_ItemViewItem:
+            if (in_combo_popup(widget))
+                return QProxyStyle::sizeFromContents(type, option, size, widget) + QSize(0, 2 * ITEM_PAD_Y);
+            break;
+        default:
+            break;
+        }
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+
+    QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override
+    {
+        switch (element) {
+        case SE_LineEditContents:
+            if (in_spin_box(widget))
+                break;
+            return option->rect.adjusted(FIELD_PAD + 1, FIELD_PAD + 1, -(FIELD_PAD + 1), -(FIELD_PAD + 1));
+        case SE_PushButtonContents:
+            return option->rect.adjusted(BUTTON_PAD_X + 1, BUTTON_PAD_Y + 1, -(BUTTON_PAD_X + 1), -(BUTTON_PAD_Y + 1));
+        default:
+            break;
+        }
+        return QProxyStyle::subElementRect(element, option, widget);
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl sub,
+                         const QWidget *widget) const override
+    {
+        const QRect r = option->rect;
+        switch (control) {
+        case CC_SpinBox: {
+            const int top = r.height() / 2;
+            switch (sub) {
+            case SC_SpinBoxUp:
+                return {r.right() - SPIN_BUTTON + 1, r.top(), SPIN_BUTTON, top};
+            case SC_SpinBoxDown:
+                return {r.right() - SPIN_BUTTON + 1, r.top() + top, SPIN_BUTTON, r.height() - top};
+            case SC_SpinBoxEditField:
+                return r.adjusted(SPIN_PAD_X + 1, SPIN_PAD_Y + 1, -(SPIN_BUTTON + SPIN_PAD_X + 1), -(SPIN_PAD_Y + 1));
+            case SC_SpinBoxFrame:
+                return r;
+            default:
+                return {};
+            }
+        }
+        case CC_ComboBox:
+            switch (sub) {
+            case SC_ComboBoxArrow: {
+                const int border = option->state & State_HasFocus ? 2 : 1;
+                return {r.right() - border - DROP_ARROW + 1, r.top() + border, DROP_ARROW, r.height() - 2 * border};
+            }
+            case SC_ComboBoxEditField:
+                return r.adjusted(DROP_PAD + 1, DROP_PAD + 1, -(DROP_PAD + 1 + DROP_ARROW), -(DROP_PAD + 1));
+            case SC_ComboBoxFrame:
+            case SC_ComboBoxListBoxPopup:
+                return r;
+            default:
+                return {};
+            }
+        case CC_Slider:
+            if (const auto *slider = qstyleoption_cast<const QStyleOptionSlider *>(option)) {
+                switch (sub) {
+                case SC_SliderGroove:
+                    return {r.left(), r.top() + (r.height() - GROOVE) / 2, r.width(), GROOVE};
+                case SC_SliderHandle: {
+                    const int x = sliderPositionFromValue(slider->minimum, slider->maximum, slider->sliderPosition,
+                                                          r.width() - KNOB_W, slider->upsideDown);
+                    return {r.left() + x, r.top() + (r.height() - KNOB_H) / 2, KNOB_W, KNOB_H};
+                }
+                default:
+                    return {};
+                }
+            }
+            break;
+        case CC_ScrollBar:
+            if (const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option)) {
+                const bool vertical = bar->orientation == Qt::Vertical;
+                const int length = vertical ? r.height() : r.width();
+                const int range = bar->maximum - bar->minimum;
+                int handle = range + bar->pageStep > 0
+                                 ? int(qint64(length) * bar->pageStep / (qint64(range) + bar->pageStep))
+                                 : length;
+                handle = std::clamp(handle, std::min(BAR_MIN, length), length);
+                const int at = sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition,
+                                                       length - handle, bar->upsideDown);
+                auto along = [&](int start, int size) {
+                    return vertical ? QRect(r.left(), r.top() + start, r.width(), size)
+                                    : QRect(r.left() + start, r.top(), size, r.height());
+                };
+                switch (sub) {
+                case SC_ScrollBarGroove:
+                    return r;
+                case SC_ScrollBarSlider:
+                    return along(at, handle);
+                case SC_ScrollBarSubPage:
+                    return along(0, at);
+                case SC_ScrollBarAddPage:
+                    return along(at + handle, length - at - handle);
+                default:
+                    return {};
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        return QProxyStyle::subControlRect(control, option, sub, widget);
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        switch (element) {
+        case PE_FrameFocusRect:
+            return;  // the controls' own borders show the focus
+        case PE_Widget:
+            if (widget && widget->objectName() == QLatin1String("toast")) {
+                draw_box(painter, option->rect, 6, PANEL, EDGE, 1);
+            } else if (is_variant(widget, "Panel")) {
+                if (has_outline(widget))
+                    draw_box(painter, option->rect, 10, PANEL, EDGE, 1);
+                else
+                    painter->fillRect(option->rect, PANEL);
+            }
+            return;
+        case PE_PanelLineEdit:
+            if (const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option); frame && frame->lineWidth > 0) {
+                const auto [border, width] = input_border(option, widget);
+                draw_box(painter, option->rect, 6, FIELD, border, width);
+                return;
+            }
+            painter->fillRect(option->rect, option->palette.brush(QPalette::Base));
+            return;
+        case PE_FrameLineEdit:
+            return;
+        case PE_PanelTipLabel:
+            painter->fillRect(option->rect, DROP_DOWN);
+            painter->setPen(EDGE);
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+            return;
+        default:
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+        }
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        switch (element) {
+        case CE_PushButton:
+            if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option)) {
+                const bool accent = is_variant(widget, "Accent");
+                const bool enabled = option->state & State_Enabled;
+                const bool active = option->state & (State_MouseOver | State_Sunken | State_On);
+                QColor fill = accent ? (active ? ACCENT_ACTIVE : ACCENT) : (active ? BUTTON_ACTIVE : BUTTON);
+                QColor text = accent ? BG : TEXT;
+                if (!enabled) {
+                    fill = BUTTON_DISABLED;
+                    text = TEXT_DISABLED;
+                }
+                const bool focus = option->state & State_HasFocus;
+                draw_box(painter, option->rect, 6, fill, focus ? (accent ? TEXT : ACCENT) : EDGE, focus ? 2 : 1);
+                painter->save();
+                painter->setPen(text);
+                painter->drawText(subElementRect(SE_PushButtonContents, option, widget),
+                                  Qt::AlignCenter | Qt::TextShowMnemonic, button->text);
+                painter->restore();
+            }
+            return;
+        case CE_ComboBoxLabel:
+            if (const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option)) {
+                const QRect field = subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget);
+                painter->save();
+                painter->setPen(option->state & State_Enabled ? TEXT : TEXT_DISABLED);
+                painter->drawText(field, Qt::AlignLeft | Qt::AlignVCenter, combo->currentText);
+                painter->restore();
+            }
+            return;
+        case CE_ShapedFrame:
+            if (widget && widget->inherits("QComboBoxPrivateContainer")) {
+                painter->setPen(EDGE);
+                painter->setBrush(Qt::NoBrush);
+                painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        switch (control) {
+        case CC_ComboBox: {
+            QColor border = EDGE;
+            int width = 1;
+            if (option->state & State_HasFocus) {
+                border = ACCENT;
+                width = 2;
+            } else if (option->state & State_MouseOver) {
+                border = MUTED;
+            }
+            draw_box(painter, option->rect, 6, DROP_DOWN, border, width);
+            return;
+        }
+        case CC_SpinBox: {
+            const auto [border, width] = input_border(option, widget);
+            draw_box(painter, option->rect, 6, BG, border, width);
+            for (const SubControl sub : {SC_SpinBoxUp, SC_SpinBoxDown}) {
+                const QRect button = subControlRect(CC_SpinBox, option, sub, widget);
+                const bool hovered = (option->state & State_MouseOver) && (option->activeSubControls & sub);
+                painter->save();
+                painter->setRenderHint(QPainter::Antialiasing);
+                QPainterPath shape;
+                const QRectF area(button);
+                const qreal r = 6;
+                if (sub == SC_SpinBoxUp) {
+                    shape.moveTo(area.topLeft());
+                    shape.lineTo(area.right() - r, area.top());
+                    shape.arcTo(area.right() - 2 * r, area.top(), 2 * r, 2 * r, 90, -90);
+                    shape.lineTo(area.bottomRight());
+                    shape.lineTo(area.bottomLeft());
+                } else {
+                    shape.moveTo(area.topLeft());
+                    shape.lineTo(area.topRight());
+                    shape.lineTo(area.right(), area.bottom() - r);
+                    shape.arcTo(area.right() - 2 * r, area.bottom() - 2 * r, 2 * r, 2 * r, 0, -90);
+                    shape.lineTo(area.bottomLeft());
+                }
+                shape.closeSubpath();
+                painter->fillPath(shape, hovered ? BUTTON_ACTIVE : BUTTON);
+                painter->restore();
+                painter->fillRect(button.left(), button.top(), 1, button.height(), EDGE);
+            }
+            return;
+        }
+        case CC_Slider:
+            if (const auto *slider = qstyleoption_cast<const QStyleOptionSlider *>(option)) {
+                const QRect groove = subControlRect(CC_Slider, slider, SC_SliderGroove, widget);
+                const QRect knob = subControlRect(CC_Slider, slider, SC_SliderHandle, widget);
+                draw_box(painter, groove, 4, FIELD, EDGE, 1);
+                const bool lit = (option->state & State_HasFocus) ||
+                                 ((option->state & State_MouseOver) && (option->activeSubControls & SC_SliderHandle));
+                draw_box(painter, knob, 8, PANEL, lit ? ACCENT : MUTED, 2);
+            }
+            return;
+        case CC_ScrollBar:
+            if (const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option)) {
+                painter->fillRect(option->rect, BG);
+                const QRect handle = subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget)
+                                         .adjusted(BAR_MARGIN, BAR_MARGIN, -BAR_MARGIN, -BAR_MARGIN);
+                const bool hovered = (option->state & State_MouseOver) && (option->activeSubControls & SC_ScrollBarSlider);
+                draw_box(painter, handle, 5, hovered ? BUTTON_ACTIVE : BUTTON, QColor(), 0);
+            }
+            return;
+        default:
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+        }
+    }
+};
+
+}  // namespace
+
 QStyle *flat_style()
 {
-    // One application, one window: the base style is set once for the application.
-    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // One application, one window: the style is set once for the application.
+    if (!dynamic_cast<FlatStyle *>(QApplication::style())) {
+        auto *style = new FlatStyle;
+        QApplication::setStyle(style);
+        QApplication::setPalette(style->standardPalette());
+    }
     return QApplication::style();
 }
 
@@ -72,115 +558,6 @@ void paint_focus_ring(QPainter &painter, const QWidget &widget, int thickness)
     painter.fillRect(0, h - thickness, w, thickness, ring);
     painter.fillRect(0, 0, thickness, h, ring);
     painter.fillRect(w - thickness, 0, thickness, h, ring);
-}
-
-QString style_sheet()
-{
-    // Every rule is written with the named colors; the order follows the layers:
-    // common settings, then each kind, then its variants and states.
-    QString sheet = QStringLiteral(R"(
-QWidget { background-color: @BG; color: @TEXT; }
-QToolTip { background-color: @DROP_DOWN; color: @TEXT; border: 1px solid @EDGE; }
-
-.QFrame, .QWidget { background-color: @BG; }
-.QFrame[variant="Panel"] { background-color: @PANEL; }
-QFrame#picker, QFrame#selected { border: 1px solid @EDGE; border-radius: 10px; }
-
-QLabel { background-color: @BG; color: @TEXT; }
-QLabel[variant="Panel"] { background-color: @PANEL; color: @TEXT; }
-QLabel[variant="Muted"] { background-color: @BG; color: @MUTED; }
-QLabel[variant="Heading"] { background-color: @BG; color: @TEXT; }
-QLabel#status { color: @ACCENT; }
-
-QPushButton {
-    background-color: @BUTTON; color: @TEXT;
-    border: 1px solid @EDGE; border-radius: 6px;
-    padding: 10px 12px; outline: none;
-}
-QPushButton:hover, QPushButton:pressed { background-color: @BUTTON_ACTIVE; }
-QPushButton:focus { border: 2px solid @ACCENT; padding: 9px 11px; }
-QPushButton:disabled { background-color: @BUTTON_DISABLED; color: @TEXT_DISABLED; }
-QPushButton[variant="Accent"] { background-color: @ACCENT; color: @BG; }
-QPushButton[variant="Accent"]:hover, QPushButton[variant="Accent"]:pressed { background-color: @ACCENT_ACTIVE; }
-QPushButton[variant="Accent"]:disabled { background-color: @BUTTON_DISABLED; color: @TEXT_DISABLED; }
-QPushButton[variant="Accent"]:focus { border-color: @TEXT; }
-
-QLineEdit {
-    background-color: @FIELD; color: @TEXT;
-    border: 1px solid @EDGE; border-radius: 6px; padding: 9px;
-    selection-background-color: @ACCENT; selection-color: @BG;
-}
-QLineEdit:focus { border: 2px solid @ACCENT; padding: 8px; }
-
-QComboBox, QComboBox:on {
-    background-color: @DROP_DOWN; color: @TEXT;
-    border: 1px solid @EDGE; border-radius: 6px; padding: 7px;
-    combobox-popup: 0;
-}
-QComboBox:hover { border-color: @MUTED; }
-QComboBox:focus { border: 2px solid @ACCENT; padding: 6px; }
-QComboBox::drop-down { border: none; width: 22px; }
-QComboBoxPrivateContainer { background-color: @DROP_DOWN; border: 1px solid @EDGE; }
-QComboBox QAbstractItemView {
-    background-color: @DROP_DOWN; color: @TEXT; border: none;
-    selection-background-color: @BUTTON_ACTIVE; selection-color: @TEXT; outline: none;
-}
-QComboBox QAbstractItemView::item { padding: 5px 7px; }
-
-QAbstractSpinBox {
-    background-color: @BG; color: @TEXT;
-    border: 1px solid @EDGE; border-radius: 6px; padding: 6px 4px;
-    selection-background-color: @ACCENT; selection-color: @BG;
-}
-QAbstractSpinBox:focus { border: 2px solid @ACCENT; padding: 5px 3px; }
-QAbstractSpinBox::up-button, QAbstractSpinBox::down-button {
-    subcontrol-origin: border; width: 18px;
-    background-color: @BUTTON; border-left: 1px solid @EDGE;
-}
-QAbstractSpinBox::up-button { subcontrol-position: top right; border-top-right-radius: 6px; }
-QAbstractSpinBox::down-button { subcontrol-position: bottom right; border-bottom-right-radius: 6px; }
-QAbstractSpinBox::up-button:hover, QAbstractSpinBox::down-button:hover { background-color: @BUTTON_ACTIVE; }
-
-QLineEdit[error="true"] { border: 2px solid @REFUSED; padding: 8px; }
-QAbstractSpinBox[error="true"] { border: 2px solid @REFUSED; padding: 5px 3px; }
-
-QLabel#toast {
-    background-color: @PANEL; color: @TEXT;
-    border: 1px solid @EDGE; border-radius: 6px; padding: 8px 14px;
-}
-
-QSlider:horizontal { background-color: @PANEL; min-height: 22px; }
-QSlider::groove:horizontal { background-color: @FIELD; height: 8px; border-radius: 4px; border: 1px solid @EDGE; }
-QSlider::handle:horizontal {
-    background-color: @PANEL; border: 2px solid @MUTED;
-    width: 14px; margin: -6px 0px; border-radius: 8px;
-}
-QSlider::handle:horizontal:hover { border-color: @ACCENT; }
-QSlider:focus { outline: none; }
-QSlider::handle:horizontal:focus { border-color: @ACCENT; }
-
-QScrollArea { background-color: @BG; border: none; }
-QScrollBar:vertical { background-color: @BG; width: 12px; margin: 0px; border: none; }
-QScrollBar:horizontal { background-color: @BG; height: 12px; margin: 0px; border: none; }
-QScrollBar::handle:vertical { background-color: @BUTTON; border-radius: 5px; min-height: 32px; margin: 2px; }
-QScrollBar::handle:horizontal { background-color: @BUTTON; border-radius: 5px; min-width: 32px; margin: 2px; }
-QScrollBar::handle:hover { background-color: @BUTTON_ACTIVE; }
-QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; background: none; }
-QScrollBar::add-page, QScrollBar::sub-page { background: none; }
-)");
-    const std::pair<const char *, const QColor *> names[] = {
-        // Longer names first, so "@BUTTON" does not eat the start of "@BUTTON_ACTIVE".
-        {"@BUTTON_DISABLED", &BUTTON_DISABLED}, {"@BUTTON_ACTIVE", &BUTTON_ACTIVE},
-        {"@TEXT_DISABLED", &TEXT_DISABLED},     {"@ACCENT_ACTIVE", &ACCENT_ACTIVE},
-        {"@DROP_DOWN", &DROP_DOWN},             {"@BUTTON", &BUTTON},
-        {"@ACCENT", &ACCENT},                   {"@PANEL", &PANEL},
-        {"@FIELD", &FIELD},                     {"@MUTED", &MUTED},
-        {"@EDGE", &EDGE},                       {"@TEXT", &TEXT},
-        {"@REFUSED", &REFUSED},
-        {"@BG", &BG}};
-    for (const auto &[name, color] : names)
-        sheet.replace(QLatin1String(name), hex(*color));
-    return sheet;
 }
 
 void set_variant(QWidget *widget, const char *variant)

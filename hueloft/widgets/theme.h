@@ -1,5 +1,5 @@
-// The dark look of the window: its colors, fonts, one style sheet, the style
-// variants, and the two plain widgets whose colors are set per widget.
+// The dark look of the window: its colors, fonts, the application style that draws
+// every standard control, the style variants, and the widgets that paint themselves.
 #pragma once
 
 #include <QAbstractButton>
@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QLabel>
 #include <QString>
+
+#include <thread>
 
 class QPainter;
 class QPushButton;
@@ -32,15 +34,29 @@ inline const QColor FIELD{0x11, 0x19, 0x27};            // text field and slider
 inline const QColor DROP_DOWN{0x24, 0x31, 0x46};        // drop-down field and its list
 inline const QColor REFUSED{0xFF, 0x7A, 0x85};            // border of an input whose text was refused
 
+// Reads the system's list of fonts on a thread of its own while the window is being
+// built; the font functions below wait for it when they first need it. Made once, right
+// after the application object, and destroyed before it.
+class FontListReader {
+public:
+    FontListReader();
+    ~FontListReader();
+    FontListReader(const FontListReader &) = delete;
+    FontListReader &operator=(const FontListReader &) = delete;
+
+private:
+    std::thread reader;
+};
+
 // The default font of every widget: "Segoe UI" at the given size, with stand-ins
 // where that family is not installed.
 QFont ui_font(int points = 11);
 // "Segoe UI Semibold" at the given size, with semibold stand-ins.
 QFont semibold_font(int points);
 
-// The flat base style (shared by the whole application) and the one style sheet.
+// The application's style: the dark flat look of every standard control, made and set
+// with its palette on the first call.
 QStyle *flat_style();
-QString style_sheet();
 
 // A focus ring of the given thickness just inside the widget's edge: ACCENT while the
 // widget has keyboard focus, EDGE otherwise.

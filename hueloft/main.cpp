@@ -7,6 +7,7 @@
 #include "hueloft/platform/single_instance.h"
 #include "hueloft/platform/storage.h"
 #include "hueloft/smoke_check.h"
+#include "hueloft/widgets/theme.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,9 +15,12 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #ifdef _WIN32
 #define NOMINMAX
@@ -80,6 +84,28 @@ void prepare_windows_process()
 #endif
 }
 
+// Runs work once, in the event loop, after the window's first frame is painted.
+class AfterFirstFrame : public QObject {
+public:
+    AfterFirstFrame(QWidget *window, std::function<void()> work) : work(std::move(work))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && work) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, std::exchange(work, nullptr));
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> work;
+};
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -102,6 +128,7 @@ int main(int argc, char *argv[])
     // Qt sees only the program's name: the options above are the program's own.
     int qt_argc = 1;
     QApplication app(qt_argc, argv);
+    const FontListReader font_list;
 
     const QString report_path = options.smoke_test.value_or(QString());
     const bool smoke_check = !report_path.isEmpty();
@@ -123,11 +150,6 @@ int main(int argc, char *argv[])
     if (smoke_check)
         root.hide();
 
-    // 5. The icon beside the executable, when there is one.
-    const QString icon_path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("icon.ico"));
-    if (QFile::exists(icon_path))
-        root.setWindowIcon(QIcon(icon_path));
-
     // 6. The workbench.
     Hueloft workbench(&root, options.state);
 
@@ -140,7 +162,14 @@ int main(int argc, char *argv[])
     // save that is still waiting, and ends the loop.
     WindowRequests requests(state_path, [&root] { bring_to_front(&root); });
     SessionEndWatch session_end([&workbench] { workbench.save_pending(); });
-    FirstPaintProbe probe;
+    // The icon beside the executable, when there is one. Reading it takes a few
+    // milliseconds, so the window gets it just after its first frame.
+    AfterFirstFrame set_icon(&root, [&root] {
+        const QString icon_path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("icon.ico"));
+        if (QFile::exists(icon_path))
+            root.setWindowIcon(QIcon(icon_path));
+    });
+    FirstPaintProbe probe;  // watches before the icon does: it reports the frame itself
     if (qEnvironmentVariableIsSet("HUELOFT_EXIT_AFTER_FIRST_PAINT"))
         root.installEventFilter(&probe);
     root.show();

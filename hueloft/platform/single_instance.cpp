@@ -16,6 +16,9 @@
 #define NOMINMAX
 #endif
 #include <QWinEventNotifier>
+
+#include <string>
+
 #include <windows.h>
 #else
 #include <QDeadlineTimer>
@@ -37,10 +40,6 @@
 
 namespace {
 
-// One line each way: the request, and the answer once the window is in front.
-const QByteArray SHOW_REQUEST = "show\n";
-const QByteArray SHOWN_ANSWER = "shown\n";
-
 #ifdef _WIN32
 // The server's two events, in the session's own namespace: the request, and the answer.
 std::wstring event_name(const QString &state_path, const char *suffix)
@@ -48,6 +47,10 @@ std::wstring event_name(const QString &state_path, const char *suffix)
     return (QStringLiteral("Local\\") + workspace_server_name(state_path) + QLatin1String(suffix)).toStdWString();
 }
 #else
+// One line each way: the request, and the answer once the window is in front.
+const QByteArray SHOW_REQUEST = "show\n";
+const QByteArray SHOWN_ANSWER = "shown\n";
+
 // Clients that have not finished their request yet; when one more comes, the oldest is
 // dropped, so clients that connect and say nothing cannot crowd out one that asks.
 constexpr std::size_t MAX_CLIENTS = 16;
@@ -400,10 +403,12 @@ void WindowRequests::Server::read_request(std::list<Client>::iterator client)
 WindowRequests::WindowRequests(const QString &state_path, std::function<void()> show_window_, QObject *parent)
     : QObject(parent), show_window(std::move(show_window_))
 {
+    const std::optional<sockaddr_un> address = socket_address(workspace_socket_path(state_path));
+    if (!address)
+        return;
     auto made = std::make_unique<Server>(show_window);
-    made->path = QFile::encodeName(workspace_socket_path(state_path));
-    const std::optional<sockaddr_un> address = socket_address(QFile::decodeName(made->path));
-    if (!address || (made->fd = new_socket()) == -1)
+    made->path = address->sun_path;
+    if ((made->fd = new_socket()) == -1)
         return;
     // The caller holds the workspace lock: a socket file of that name is left over from a
     // program that ended without removing it.

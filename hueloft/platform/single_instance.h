@@ -9,8 +9,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
-class QLocalServer;
 class QWidget;
 
 inline const QString ALREADY_OPEN = QStringLiteral("Hueloft is already open with this workspace.");
@@ -25,6 +25,12 @@ QString workspace_lock_path(const QString &state_path);
 // The local server's name: derived from the workspace's identity, short enough for any
 // system, and the same in every program that works on that workspace.
 QString workspace_server_name(const QString &state_path);
+
+#ifndef _WIN32
+// The local server's socket file: the server's name in the user's runtime folder
+// ($XDG_RUNTIME_DIR), or in the temporary folder where there is none.
+QString workspace_socket_path(const QString &state_path);
+#endif
 
 // The lock of one workspace, held from take() until it is destroyed. A lock left by a
 // program that no longer runs is taken over.
@@ -45,15 +51,19 @@ private:
 // that program answered.
 bool ask_to_show_window(const QString &state_path, int timeout_ms = 5000);
 
-// Answers those requests by calling show_window, for as long as it lives.
+// Answers those requests by calling show_window, for as long as it lives. A client that
+// sends anything but the request, or stalls, is dropped without holding up the others.
 class WindowRequests final : public QObject {
 public:
     WindowRequests(const QString &state_path, std::function<void()> show_window, QObject *parent = nullptr);
+    ~WindowRequests() override;
     bool listening() const;
 
 private:
-    QLocalServer *server;
+    struct Server;  // the system's own local server, null when it could not be made
+
     std::function<void()> show_window;
+    std::unique_ptr<Server> server;
 };
 
 // Shows the window, restored from the task bar, in front of the others.

@@ -1,23 +1,36 @@
 // One program per workspace: the lock beside the workspace, the request that brings the
-// running window to the front, and the real program started twice on one workspace.
+// running window to the front, its server's answers to clients good and bad, and the real
+// program started twice on one workspace.
 #include "hueloft/platform/single_instance.h"
 #include "hueloft/platform/storage.h"
 
 #include "colors/colors.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -79,18 +92,76 @@ public:
     QProcess process;
 };
 
-// Waits until the program on this workspace answers on its server: its window is up.
+#ifndef _WIN32
+// Waits until the program on this workspace answers a request: its window is up.
 bool wait_until_listening(const QString &state, QProcess &program)
 {
     for (int attempt = 0; attempt < 600 && program.state() != QProcess::NotRunning; ++attempt) {
-        QLocalSocket socket;
-        socket.connectToServer(workspace_server_name(state));
-        if (socket.waitForConnected(100))
+        if (ask_to_show_window(state, 1000))
             return true;
         program.waitForFinished(100);
     }
     return false;
 }
+
+sockaddr_un socket_address(const QString &state)
+{
+    const QByteArray path = QFile::encodeName(workspace_socket_path(state));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), std::min(std::size_t(path.size()), sizeof address.sun_path - 1));
+    return address;
+}
+
+// A client of a server in this process, on a plain socket. Each step serves this
+// process's events, so that the server takes the connection and reads what came.
+class Client {
+public:
+    explicit Client(const QString &state) : fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        const sockaddr_un address = socket_address(state);
+        connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        QCoreApplication::processEvents();
+    }
+    Client(const Client &) = delete;
+    Client &operator=(const Client &) = delete;
+    ~Client() { ::close(fd); }
+
+    void send(const QByteArray &bytes)
+    {
+        if (bytes.isEmpty())
+            return;
+        EXPECT_EQ(::send(fd, bytes.constData(), std::size_t(bytes.size()), MSG_NOSIGNAL), bytes.size());
+        QCoreApplication::processEvents();
+    }
+
+    // What the server sent until it hung up; NO_END when it did neither within 10 s.
+    QByteArray answer()
+    {
+        QByteArray received;
+        QSocketNotifier readable(fd, QSocketNotifier::Read);
+        QEventLoop loop;
+        QObject::connect(&readable, &QSocketNotifier::activated, &loop, [&] {
+            char bytes[64];
+            const ssize_t count = ::recv(fd, bytes, sizeof bytes, MSG_DONTWAIT);
+            if (count > 0)
+                received.append(bytes, count);
+            else if (count == 0 || (errno != EAGAIN && errno != EINTR))
+                loop.quit();
+        });
+        QTimer::singleShot(10000, &loop, [&] {
+            received = NO_END;
+            loop.quit();
+        });
+        loop.exec();
+        return received;
+    }
+
+    static inline const QByteArray NO_END = "(no answer, no hang-up)";
+    int fd;
+    bool connected = false;
+};
+#endif
 
 class SingleInstance : public ::testing::Test {
 protected:
@@ -166,6 +237,121 @@ TEST_F(SingleInstance, programWithoutServer_cannotBeReached)
     ASSERT_TRUE(lock.take());
     EXPECT_FALSE(ask_to_show_window(state, 2000));
 }
+
+#ifndef _WIN32
+// The server answers "show" with "shown" and hangs up; anything else, and a client that
+// says nothing, never reaches show_window and holds up nobody.
+TEST_F(SingleInstance, server_answersTheRequestAndDropsEverythingElse)
+{
+    const QString state = path("workspace.json");
+    int requests = 0;
+    WindowRequests server(state, [&] { ++requests; });
+    ASSERT_TRUE(server.listening());
+    struct stat file {};
+    ASSERT_EQ(::stat(QFile::encodeName(workspace_socket_path(state)).constData(), &file), 0);
+    EXPECT_TRUE(S_ISSOCK(file.st_mode));
+    EXPECT_EQ(file.st_mode & 0777, 0600u) << "only the user may connect";
+
+    // Clients that connect and say nothing, more of them than the server keeps, and one
+    // that stops halfway through the request.
+    std::vector<std::unique_ptr<Client>> silent;
+    for (int count = 0; count < 40; ++count) {
+        silent.push_back(std::make_unique<Client>(state));
+        ASSERT_TRUE(silent.back()->connected);
+    }
+    Client halfway(state);
+    halfway.send("sho");
+
+    const struct {
+        QByteArray sent;
+        bool hang_up;  // the client ends its side after sending
+        QByteArray answer;
+        int requests;
+    } cases[] = {
+        {"show\n", false, "shown\n", 1},
+        {"show\nshow\n", false, "shown\n", 1},  // one request per connection
+        {"show\n", true, "shown\n", 1},
+        {"hello\n", false, "", 0},
+        {"SHOW\n", false, "", 0},
+        {"show \n", false, "", 0},
+        {"shows\n", false, "", 0},
+        {"\n", false, "", 0},
+        {QByteArray("sh\0w\n", 5), false, "", 0},
+        {QByteArray(10000, 'x'), false, "", 0},
+        {"", true, "", 0},
+        {"show", true, "", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sent.left(20).toStdString());
+        requests = 0;
+        Client client(state);
+        ASSERT_TRUE(client.connected);
+        // In two parts, read one by one.
+        client.send(c.sent.left(2));
+        client.send(c.sent.mid(2));
+        if (c.hang_up)
+            ::shutdown(client.fd, SHUT_WR);
+        EXPECT_EQ(client.answer(), c.answer);
+        EXPECT_EQ(requests, c.requests);
+    }
+}
+
+// A program that was killed leaves its socket file behind: a client learns at once that
+// nobody listens there, and the next server takes the name over. A server that ends
+// removes its file.
+TEST_F(SingleInstance, staleSocketFile_isRefusedAndTakenOver)
+{
+    const QString state = path("workspace.json");
+    const QString file = workspace_socket_path(state);
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = socket_address(state);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    ASSERT_TRUE(QFileInfo::exists(file));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(ask_to_show_window(state, 60000));
+    EXPECT_LT(clock.elapsed(), 30000) << "waited for an answer from nobody";
+
+    {
+        int requests = 0;
+        WindowRequests server(state, [&] { ++requests; });
+        ASSERT_TRUE(server.listening());
+        Client client(state);
+        client.send("show\n");
+        EXPECT_EQ(client.answer(), "shown\n");
+        EXPECT_EQ(requests, 1);
+    }
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_FALSE(ask_to_show_window(state, 2000));
+}
+
+// A runtime folder so deep that the socket's path does not fit: no server, and a client
+// that gives up.
+TEST_F(SingleInstance, socketPathTooLong_noServerAndNoAnswer)
+{
+    const QString runtime = dir.filePath(QString(120, u'r'));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    const bool was_set = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const QString state = path("workspace.json");
+    int requests = 0;
+    {
+        WindowRequests server(state, [&] { ++requests; });
+        EXPECT_FALSE(server.listening());
+        EXPECT_FALSE(ask_to_show_window(state, 2000));
+    }
+    EXPECT_EQ(requests, 0);
+    EXPECT_TRUE(QDir(runtime).isEmpty());
+    if (was_set)
+        qputenv("XDG_RUNTIME_DIR", saved);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+}
+#endif
 
 TEST_F(SingleInstance, smokeCheckOnAWorkspaceInUse_failsAtStepOneTouchingNothing)
 {

@@ -84,6 +84,7 @@ public:
     void draw_rainbow(RainbowCanvas *canvas, int width, int height);
     void schedule_draw();
     void draw_sv();
+    void draw_first_picture();  // the field's picture for its first frame, at once
     void draw_marker();
     void draw_hue_marker();
     void pick_sv(QPointF pointer);
@@ -196,6 +197,7 @@ public:
     std::vector<HistoryEntry> undo_stack;
     std::vector<HistoryEntry> redo_stack;
     QTimer pending_draw;  // single shot, DRAW_DELAY_MS, runs draw_sv; active = a redraw is pending
+    bool sv_painted = false;  // the field has shown its first frame
     QTimer pending_save;  // single shot, SAVE_DELAY_MS, runs save_state
     bool saves_blocked = false;  // an unloadable workspace could not be copied aside: never replace it
     bool updating = false;

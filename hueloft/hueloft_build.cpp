@@ -542,6 +542,17 @@ bool Hueloft::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         break;
+    case QEvent::Show:
+        // Right after the window asks to be mapped, in the time the window system takes.
+        if (watched == sv && !sv_painted)
+            QTimer::singleShot(0, this, [this] { draw_first_picture(); });
+        break;
+    case QEvent::Paint:
+        if (watched == sv) {
+            draw_first_picture();
+            sv_painted = true;
+        }
+        break;
     case QEvent::Resize:
         if (watched == root)
             place_toast();

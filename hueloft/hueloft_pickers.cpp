@@ -47,6 +47,14 @@ void Hueloft::draw_sv()
     draw_marker();
 }
 
+void Hueloft::draw_first_picture()
+{
+    // Drawn while the window system maps the window, and again at the first frame if the
+    // field's size changed meanwhile: only later redraws are put off.
+    if (sv && !sv_painted && sv->texture().size() != QSize(drawable(sv->width()), drawable(sv->height())))
+        draw_sv();
+}
+
 void Hueloft::draw_marker()
 {
     if (!sv)

@@ -382,3 +382,23 @@ TEST_F(PickersTest, newHueRedrawsTheTextureAfterTheDebounce)
 }
 
 }  // namespace
+
+// The window's first frame already shows the field's picture and marker: only later
+// redraws wait for the redraw delay.
+TEST_F(WorkbenchTest, firstFrameOfTheWindowShowsTheFieldsPicture)
+{
+    root->resize(1220, 920);
+    root->show();
+    for (int i = 0; i < 100 && !hueloft->sv_painted; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(hueloft->sv_painted);
+    ColorField *field = hueloft->sv;
+    const QSize drawable(field->width() - 2 * ColorField::RING, field->height() - 2 * ColorField::RING);
+    EXPECT_EQ(field->texture().size(), drawable);
+    EXPECT_GT(field->marker().x(), ColorField::RING);  // placed for the field's size, not left at its corner
+    EXPECT_GT(field->marker().y(), ColorField::RING);
+    // Once the field has been painted, a new size waits for the delay again.
+    field->resize(field->width() - 10, field->height());
+    EXPECT_TRUE(hueloft->pending_draw.isActive());
+    EXPECT_EQ(field->texture().size(), drawable);
+}

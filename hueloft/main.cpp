@@ -125,10 +125,12 @@ int main(int argc, char *argv[])
     // 2. Windows only.
     prepare_windows_process();
 
-    // Qt sees only the program's name: the options above are the program's own.
+    // Qt sees only the program's name: the options above are the program's own. The
+    // fonts are read meanwhile, on a thread of their own.
+    const std::shared_future<void> font_configuration = read_font_configuration();
     int qt_argc = 1;
     QApplication app(qt_argc, argv);
-    const FontListReader font_list;
+    const FontListReader font_list(font_configuration);
 
     const QString report_path = options.smoke_test.value_or(QString());
     const bool smoke_check = !report_path.isEmpty();

@@ -16,8 +16,13 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
 #include <QStyleOptionSpinBox>
+#include <QTextDocument>
 
 #include <algorithm>
+
+#ifdef HUELOFT_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 namespace {
 
@@ -47,9 +52,26 @@ QString installed_family(const QStringList &wanted)
 
 }  // namespace
 
-// Reading the font list parses the system's font configuration: one of the larger costs
-// of a start. The font database may be used from any thread.
-FontListReader::FontListReader() : reader([] { QFontDatabase::families(); }) {}
+std::shared_future<void> read_font_configuration()
+{
+#ifdef HUELOFT_HAVE_FONTCONFIG
+    // Safe beside the application's own later use: fontconfig sets its configuration up once.
+    return std::async(std::launch::async, [] { FcInit(); }).share();
+#else
+    std::promise<void> nothing_to_read;
+    nothing_to_read.set_value();
+    return nothing_to_read.get_future().share();
+#endif
+}
+
+// The font database may be used from any thread.
+FontListReader::FontListReader(std::shared_future<void> configuration)
+    : reader([configuration] {
+          configuration.wait();
+          QFontDatabase::families();
+      })
+{
+}
 
 FontListReader::~FontListReader() { reader.join(); }
 
@@ -566,9 +588,64 @@ void set_variant(QWidget *widget, const char *variant)
         widget->setProperty("variant", QString::fromLatin1(variant));
 }
 
+bool TextLabel::measured_simply() const
+{
+    const bool rich = textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(text()));
+    return !text().isEmpty() && !rich && !wordWrap() && margin() == 0 && indent() < 0 && frameWidth() == 0 && pixmap().isNull();
+}
+
+QSize TextLabel::text_size() const
+{
+    if (measured_text != text() || measured_font != font() || !measured_size.isValid()) {
+        // The measure the label itself takes: its alignment less centring, in a box
+        // 2000 pixels wide.
+        const int flags = int(alignment()) & ~int(Qt::AlignVCenter | Qt::AlignHCenter);
+        const QMargins margins = contentsMargins();
+        measured_size = fontMetrics()
+                            .boundingRect(0, 0, 2000 - margins.left() - margins.right(), 2000, flags, text())
+                            .size();
+        measured_text = text();
+        measured_font = font();
+    }
+    return measured_size;
+}
+
+QSize TextLabel::sizeHint() const
+{
+    if (!measured_simply())
+        return QLabel::sizeHint();
+    ensurePolished();
+    const QMargins margins = contentsMargins();
+    return (text_size() + QSize(margins.left() + margins.right(), margins.top() + margins.bottom()))
+        .expandedTo(minimumSize());
+}
+
+QSize TextLabel::minimumSizeHint() const
+{
+    // Text on one line is as wide at its narrowest as at its widest.
+    return measured_simply() ? sizeHint() : QLabel::minimumSizeHint();
+}
+
+int TextLabel::heightForWidth(int width) const
+{
+    if (heights_text != text() || heights_font != font()) {
+        heights.clear();
+        heights_text = text();
+        heights_font = font();
+    }
+    for (const auto &[known, height] : heights)
+        if (known == width)
+            return height;
+    const int height = QLabel::heightForWidth(width);
+    if (heights.size() >= 16)
+        heights.erase(heights.begin());
+    heights.emplace_back(width, height);
+    return height;
+}
+
 QLabel *make_label(const QString &text, const char *variant, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new TextLabel(text, parent);
     set_variant(label, variant);
     if (qstrcmp(variant, "Heading") == 0)
         label->setFont(semibold_font(22));
@@ -583,7 +660,7 @@ QPushButton *make_button(const QString &text, const char *variant, QWidget *pare
     return button;
 }
 
-PlainLabel::PlainLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+PlainLabel::PlainLabel(const QString &text, QWidget *parent) : TextLabel(text, parent)
 {
     setAlignment(Qt::AlignCenter);
 }

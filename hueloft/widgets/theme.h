@@ -9,7 +9,10 @@
 #include <QLabel>
 #include <QString>
 
+#include <future>
 #include <thread>
+#include <utility>
+#include <vector>
 
 class QPainter;
 class QPushButton;
@@ -34,12 +37,18 @@ inline const QColor FIELD{0x11, 0x19, 0x27};            // text field and slider
 inline const QColor DROP_DOWN{0x24, 0x31, 0x46};        // drop-down field and its list
 inline const QColor REFUSED{0xFF, 0x7A, 0x85};            // border of an input whose text was refused
 
+// Starts reading the system's font configuration on a thread of its own, where the
+// system has one (fontconfig, as on Linux): the larger part of what fonts cost at start,
+// and nothing the application object needs. Call it first thing; the future is ready
+// once the configuration is read.
+std::shared_future<void> read_font_configuration();
+
 // Reads the system's list of fonts on a thread of its own while the window is being
-// built; the font functions below wait for it when they first need it. Made once, right
-// after the application object, and destroyed before it.
+// built, once the font configuration is read; the font functions below wait for it when
+// they first need it. Made right after the application object, and destroyed before it.
 class FontListReader {
 public:
-    FontListReader();
+    explicit FontListReader(std::shared_future<void> configuration);
     ~FontListReader();
     FontListReader(const FontListReader &) = delete;
     FontListReader &operator=(const FontListReader &) = delete;
@@ -62,6 +71,28 @@ QStyle *flat_style();
 // widget has keyboard focus, EDGE otherwise.
 void paint_focus_ring(QPainter &painter, const QWidget &widget, int thickness);
 
+// A label of text that lays its text out once for its size. A plain label measures its
+// text at three trial widths, and a wrapping one again at every width a layout tries:
+// laying text out is most of what building the window costs.
+class TextLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
+
+private:
+    bool measured_simply() const;  // plain text, not empty, on one line, no margin, indent or frame
+    QSize text_size() const;       // of the text on one line
+
+    mutable QString measured_text;
+    mutable QFont measured_font;
+    mutable QSize measured_size;
+    mutable QString heights_text;  // heights for widths, while the text and font stay
+    mutable QFont heights_font;
+    mutable std::vector<std::pair<int, int>> heights;
+};
+
 // Style variants: "Panel", "Muted", "Heading", "Accent"; an empty name is the default.
 void set_variant(QWidget *widget, const char *variant);
 QLabel *make_label(const QString &text, const char *variant = "", QWidget *parent = nullptr);
@@ -80,7 +111,7 @@ protected:
 };
 
 // A label that the theme leaves alone: it paints its own background and text.
-class PlainLabel : public QLabel {
+class PlainLabel : public TextLabel {
 public:
     explicit PlainLabel(const QString &text = {}, QWidget *parent = nullptr);
 

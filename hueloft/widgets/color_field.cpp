@@ -31,8 +31,7 @@ ColorField::ColorField(QWidget *parent) : QWidget(parent)
 
 void ColorField::set_texture(const QImage &image)
 {
-    texture_ = image;
-    shown_ = image.convertToFormat(QImage::Format_RGB32);
+    shown_ = image.convertToFormat(QImage::Format_RGB32);  // one copy, the one painted
     update();
 }
 

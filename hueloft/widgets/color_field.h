@@ -16,7 +16,7 @@ public:
     static constexpr int MARKER_RADIUS = 7;
 
     void set_texture(const QImage &image);  // shown with its top-left corner at (2, 2)
-    const QImage &texture() const { return texture_; }
+    const QImage &texture() const { return shown_; }  // in the painter's native format
     void set_marker(QPointF centre);  // the ring's centre, unrounded
     QPointF marker() const { return marker_; }
     QSize sizeHint() const override;  // 600 x 285 plus the ring
@@ -35,7 +35,6 @@ protected:
     void keyPressEvent(QKeyEvent *) override;
 
 private:
-    QImage texture_;
     QImage shown_;  // the texture in the painter's native format, so a repaint only copies
     QPointF marker_;
 };

@@ -12,6 +12,7 @@
 #include "hueloft/platform/ports.h"
 #include "hueloft/platform/screen_picker.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointF>
 #include <QString>
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -84,7 +86,8 @@ public:
     void draw_rainbow(RainbowCanvas *canvas, int width, int height);
     void schedule_draw();
     void draw_sv();
-    void draw_first_picture();  // the field's picture for its first frame, at once
+    void start_first_picture();  // the field's first picture, made on a thread of its own
+    void draw_first_picture();   // that picture, or one made now, before the field's first frame
     void draw_marker();
     void draw_hue_marker();
     void pick_sv(QPointF pointer);
@@ -198,6 +201,8 @@ public:
     std::vector<HistoryEntry> redo_stack;
     QTimer pending_draw;  // single shot, DRAW_DELAY_MS, runs draw_sv; active = a redraw is pending
     bool sv_painted = false;  // the field has shown its first frame
+    std::future<QImage> first_picture;  // made while the window appears
+    double first_picture_hue = 0;
     QTimer pending_save;  // single shot, SAVE_DELAY_MS, runs save_state
     bool saves_blocked = false;  // an unloadable workspace could not be copied aside: never replace it
     bool updating = false;

@@ -543,9 +543,8 @@ bool Hueloft::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::Show:
-        // Right after the window asks to be mapped, in the time the window system takes.
-        if (watched == sv && !sv_painted)
-            QTimer::singleShot(0, this, [this] { draw_first_picture(); });
+        if (watched == sv)
+            start_first_picture();
         break;
     case QEvent::Paint:
         if (watched == sv) {

@@ -47,11 +47,36 @@ void Hueloft::draw_sv()
     draw_marker();
 }
 
+void Hueloft::start_first_picture()
+{
+    // The window is about to appear: the picture is made meanwhile, beside the work of
+    // showing and painting the rest of the window.
+    if (!sv || sv_painted || first_picture.valid())
+        return;
+    const int w = drawable(sv->width()), hgt = drawable(sv->height());
+    first_picture_hue = h;
+    first_picture = std::async(std::launch::async, [hue = h, w, hgt] {
+        return field_texture(hue, w, hgt).convertToFormat(QImage::Format_RGB32);
+    });
+}
+
 void Hueloft::draw_first_picture()
 {
-    // Drawn while the window system maps the window, and again at the first frame if the
-    // field's size changed meanwhile: only later redraws are put off.
-    if (sv && !sv_painted && sv->texture().size() != QSize(drawable(sv->width()), drawable(sv->height())))
+    if (!sv || sv_painted)
+        return;
+    const QSize size(drawable(sv->width()), drawable(sv->height()));
+    if (first_picture.valid()) {
+        const QImage picture = first_picture.get();
+        if (picture.size() == size && first_picture_hue == h) {
+            pending_draw.stop();
+            sv->set_texture(picture);
+            draw_marker();
+            return;
+        }
+    }
+    // The field's size or hue changed since: the picture is made now. Only later
+    // redraws wait for the redraw delay.
+    if (pending_draw.isActive() || sv->texture().size() != size)
         draw_sv();
 }
 

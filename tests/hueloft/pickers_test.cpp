@@ -402,3 +402,16 @@ TEST_F(WorkbenchTest, firstFrameOfTheWindowShowsTheFieldsPicture)
     EXPECT_TRUE(hueloft->pending_draw.isActive());
     EXPECT_EQ(field->texture().size(), drawable);
 }
+
+// A hue chosen while the window appears is the one its first frame shows.
+TEST_F(WorkbenchTest, firstFrameShowsAHueChosenWhileTheWindowAppears)
+{
+    root->resize(1220, 920);
+    root->show();
+    hueloft->set_rgb({255, 0, 0}, false);
+    for (int i = 0; i < 100 && !hueloft->sv_painted; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(hueloft->sv_painted);
+    const QImage &picture = hueloft->sv->texture();
+    EXPECT_EQ(picture.pixelColor(picture.width() - 1, 0), QColor(255, 0, 0));  // full saturation and value
+}

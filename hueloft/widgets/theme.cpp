@@ -179,7 +179,7 @@ public:
             palette.setColor(group, QPalette::AlternateBase, BG);
             palette.setColor(group, QPalette::Text, TEXT);
             palette.setColor(group, QPalette::PlaceholderText, MUTED);
-            palette.setColor(group, QPalette::Button, BUTTON);
+            palette.setColor(group, QPalette::Button, BG);  // what the base style shades from
             palette.setColor(group, QPalette::ButtonText, TEXT);
             palette.setColor(group, QPalette::BrightText, TEXT);
             palette.setColor(group, QPalette::Light, BUTTON_ACTIVE);
@@ -457,16 +457,24 @@ public:
                 }
                 const bool focus = option->state & State_HasFocus;
                 draw_box(painter, option->rect, 6, fill, focus ? (accent ? TEXT : ACCENT) : EDGE, focus ? 2 : 1);
-                painter->save();
-                painter->setPen(text);
-                painter->drawText(subElementRect(SE_PushButtonContents, option, widget),
-                                  Qt::AlignCenter | Qt::TextShowMnemonic, button->text);
-                painter->restore();
+                // The base style lays out the icon, when there is one, and the text.
+                QStyleOptionButton label = *button;
+                label.rect = subElementRect(SE_PushButtonContents, option, widget);
+                for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                    label.palette.setColor(group, QPalette::ButtonText, text);
+                QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
             }
             return;
         case CE_ComboBoxLabel:
             if (const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option)) {
-                const QRect field = subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget);
+                QRect field = subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget);
+                if (!combo->currentIcon.isNull()) {
+                    const QRect icon_box(field.left(), field.center().y() - combo->iconSize.height() / 2,
+                                         combo->iconSize.width(), combo->iconSize.height());
+                    combo->currentIcon.paint(painter, icon_box, Qt::AlignCenter,
+                                             option->state & State_Enabled ? QIcon::Normal : QIcon::Disabled);
+                    field.setLeft(icon_box.right() + 5);
+                }
                 painter->save();
                 painter->setPen(option->state & State_Enabled ? TEXT : TEXT_DISABLED);
                 painter->drawText(field, Qt::AlignLeft | Qt::AlignVCenter, combo->currentText);

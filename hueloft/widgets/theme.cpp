@@ -104,24 +104,25 @@ bool is_variant(const QWidget *widget, const char *variant)
 
 bool is_refused(const QWidget *widget) { return widget && widget->property("error").toBool(); }
 
-// A box as the window draws every rounded control: the fill reaches halfway into the
-// border, then the border is drawn over it, both smoothed.
+// A box as the window draws every rounded control: the border's color over the whole
+// rounded box, then the fill inside the border, both smoothed. Two fills cost far less
+// than a stroke.
 void draw_box(QPainter *painter, const QRect &rect, qreal radius, const QColor &fill, const QColor &border,
               int border_width)
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const qreal half = border_width / 2.0;
-    const QRectF inner = QRectF(rect).adjusted(half, half, -half, -half);
-    const qreal r = std::max<qreal>(0, radius - half);
-    QPainterPath path;
-    path.addRoundedRect(inner, r, r);
-    if (fill.isValid())
-        painter->fillPath(path, fill);
-    if (border_width > 0 && border.isValid()) {
-        painter->setPen(QPen(border, border_width));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawPath(path);
+    painter->setPen(Qt::NoPen);
+    const bool has_border = border_width > 0 && border.isValid();
+    const qreal inset = has_border ? border_width : 0;
+    if (has_border) {
+        painter->setBrush(border);
+        painter->drawRoundedRect(QRectF(rect), radius, radius);
+    }
+    if (fill.isValid()) {
+        const qreal r = std::max<qreal>(0, radius - inset);
+        painter->setBrush(fill);
+        painter->drawRoundedRect(QRectF(rect).adjusted(inset, inset, -inset, -inset), r, r);
     }
     painter->restore();
 }

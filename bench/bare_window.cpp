@@ -10,8 +10,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QWidget window;
     window.resize(1220, 920);
-    FirstPaintProbe probe;
-    window.installEventFilter(&probe);
+    AfterFirstFrame probe(&window, report_first_paint_and_quit);
     window.show();
     return app.exec();
 }

@@ -15,12 +15,10 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
-#include <functional>
-#include <utility>
+#include <optional>
 
 #ifdef _WIN32
 #define NOMINMAX
@@ -83,28 +81,6 @@ void prepare_windows_process()
         set_identity(L"Quorvane.Hueloft.1");
 #endif
 }
-
-// Runs work once, in the event loop, after the window's first frame is painted.
-class AfterFirstFrame : public QObject {
-public:
-    AfterFirstFrame(QWidget *window, std::function<void()> work) : work(std::move(work))
-    {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && work) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, std::exchange(work, nullptr));
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> work;
-};
 
 }  // namespace
 
@@ -171,9 +147,9 @@ int main(int argc, char *argv[])
         if (QFile::exists(icon_path))
             root.setWindowIcon(QIcon(icon_path));
     });
-    FirstPaintProbe probe;  // watches before the icon does: it reports the frame itself
+    std::optional<AfterFirstFrame> probe;  // made after the icon's watch, so it reports the frame itself
     if (qEnvironmentVariableIsSet("HUELOFT_EXIT_AFTER_FIRST_PAINT"))
-        root.installEventFilter(&probe);
+        probe.emplace(&root, report_first_paint_and_quit);
     root.show();
     return app.exec();
 }

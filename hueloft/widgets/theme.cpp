@@ -155,13 +155,15 @@ bool in_combo_popup(const QWidget *widget)
     return false;
 }
 
-constexpr int BUTTON_PAD_X = 12, BUTTON_PAD_Y = 10;  // push button padding inside its border
-constexpr int FIELD_PAD = 9;                          // text field padding
-constexpr int DROP_PAD = 7, DROP_ARROW = 22;          // drop-down padding and arrow width
-constexpr int SPIN_PAD_X = 4, SPIN_PAD_Y = 6;         // spin box padding
-constexpr int SPIN_BUTTON = 19;                       // an arrow button, its left line included
+// Around each control's contents: its 1-pixel border and its padding.
+const QMargins BUTTON_BOX(13, 11, 13, 11);  // padding 12 by 10
+const QMargins FIELD_BOX(10, 10, 10, 10);   // padding 9
+const QMargins DROP_BOX(8, 8, 8, 8);        // padding 7
+const QMargins SPIN_BOX(5, 7, 5, 7);        // padding 4 by 6
+const QMargins TOAST_BOX(15, 9, 15, 9);     // the status overlay: padding 14 by 8
+constexpr int DROP_ARROW = 22;                        // a drop-down's arrow, right of its text
+constexpr int SPIN_BUTTON = 19;                       // a spin box's arrow button, its left line included
 constexpr int ITEM_PAD_Y = 5;                         // above and below a drop-down's rows
-constexpr int TOAST_PAD_X = 14, TOAST_PAD_Y = 8;     // the status overlay's padding
 constexpr int BAR = 12, BAR_MIN = 32, BAR_MARGIN = 2; // scroll bars
 constexpr int GROOVE = 10, KNOB_W = 18, KNOB_H = 20;  // slider groove and knob, borders included
 
@@ -172,28 +174,18 @@ public:
 
     QPalette standardPalette() const override
     {
+        const std::pair<QPalette::ColorRole, QColor> roles[] = {
+            {QPalette::Window, BG},           {QPalette::WindowText, TEXT},     {QPalette::Base, BG},
+            {QPalette::AlternateBase, BG},    {QPalette::Text, TEXT},           {QPalette::PlaceholderText, MUTED},
+            {QPalette::Button, BG},  // what the base style shades from
+            {QPalette::ButtonText, TEXT},     {QPalette::BrightText, TEXT},     {QPalette::Light, BUTTON_ACTIVE},
+            {QPalette::Midlight, BUTTON},     {QPalette::Mid, EDGE},            {QPalette::Dark, EDGE},
+            {QPalette::Shadow, BG},           {QPalette::Highlight, ACCENT},    {QPalette::HighlightedText, BG},
+            {QPalette::ToolTipBase, DROP_DOWN}, {QPalette::ToolTipText, TEXT}, {QPalette::Link, ACCENT}};
         QPalette palette;
-        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            palette.setColor(group, QPalette::Window, BG);
-            palette.setColor(group, QPalette::WindowText, TEXT);
-            palette.setColor(group, QPalette::Base, BG);
-            palette.setColor(group, QPalette::AlternateBase, BG);
-            palette.setColor(group, QPalette::Text, TEXT);
-            palette.setColor(group, QPalette::PlaceholderText, MUTED);
-            palette.setColor(group, QPalette::Button, BG);  // what the base style shades from
-            palette.setColor(group, QPalette::ButtonText, TEXT);
-            palette.setColor(group, QPalette::BrightText, TEXT);
-            palette.setColor(group, QPalette::Light, BUTTON_ACTIVE);
-            palette.setColor(group, QPalette::Midlight, BUTTON);
-            palette.setColor(group, QPalette::Mid, EDGE);
-            palette.setColor(group, QPalette::Dark, EDGE);
-            palette.setColor(group, QPalette::Shadow, BG);
-            palette.setColor(group, QPalette::Highlight, ACCENT);
-            palette.setColor(group, QPalette::HighlightedText, BG);
-            palette.setColor(group, QPalette::ToolTipBase, DROP_DOWN);
-            palette.setColor(group, QPalette::ToolTipText, TEXT);
-            palette.setColor(group, QPalette::Link, ACCENT);
-        }
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            for (const auto &[role, color] : roles)
+                palette.setColor(group, role, color);
         palette.setColor(QPalette::Disabled, QPalette::ButtonText, TEXT_DISABLED);
         return palette;
     }
@@ -214,7 +206,7 @@ public:
             }
             if (label->objectName() == QLatin1String("toast")) {
                 label->setAttribute(Qt::WA_StyledBackground);
-                label->setContentsMargins(TOAST_PAD_X + 1, TOAST_PAD_Y + 1, TOAST_PAD_X + 1, TOAST_PAD_Y + 1);
+                label->setContentsMargins(TOAST_BOX);
                 label->setMargin(0);
                 label->setIndent(0);
             }
@@ -285,15 +277,15 @@ public:
     {
         switch (type) {
         case CT_PushButton:
-            return size + QSize(2 * (BUTTON_PAD_X + 1), 2 * (BUTTON_PAD_Y + 1));
+            return size.grownBy(BUTTON_BOX);
         case CT_LineEdit:
             if (in_spin_box(widget))
                 return size;
-            return size + QSize(2 * (FIELD_PAD + 1), 2 * (FIELD_PAD + 1));
+            return size.grownBy(FIELD_BOX);
         case CT_ComboBox:
-            return size + QSize(2 * (DROP_PAD + 1) + DROP_ARROW + 2, 2 * (DROP_PAD + 1));
+            return size.grownBy(DROP_BOX) + QSize(DROP_ARROW + 2, 0);
         case CT_SpinBox:
-            return size + QSize(2 * (SPIN_PAD_X + 1) + SPIN_BUTTON, 2 * (SPIN_PAD_Y + 1));
+            return size.grownBy(SPIN_BOX) + QSize(SPIN_BUTTON, 0);
         case CT_Slider:
             return {size.width(), std::max(size.height(), 22)};
         case CT_ItemViewItem:
@@ -312,9 +304,9 @@ public:
         case SE_LineEditContents:
             if (in_spin_box(widget))
                 break;
-            return option->rect.adjusted(FIELD_PAD + 1, FIELD_PAD + 1, -(FIELD_PAD + 1), -(FIELD_PAD + 1));
+            return option->rect.marginsRemoved(FIELD_BOX);
         case SE_PushButtonContents:
-            return option->rect.adjusted(BUTTON_PAD_X + 1, BUTTON_PAD_Y + 1, -(BUTTON_PAD_X + 1), -(BUTTON_PAD_Y + 1));
+            return option->rect.marginsRemoved(BUTTON_BOX);
         default:
             break;
         }
@@ -334,7 +326,7 @@ public:
             case SC_SpinBoxDown:
                 return {r.right() - SPIN_BUTTON + 1, r.top() + top, SPIN_BUTTON, r.height() - top};
             case SC_SpinBoxEditField:
-                return r.adjusted(SPIN_PAD_X + 1, SPIN_PAD_Y + 1, -(SPIN_BUTTON + SPIN_PAD_X + 1), -(SPIN_PAD_Y + 1));
+                return r.marginsRemoved(SPIN_BOX).adjusted(0, 0, -SPIN_BUTTON, 0);
             case SC_SpinBoxFrame:
                 return r;
             default:
@@ -348,7 +340,7 @@ public:
                 return {r.right() - border - DROP_ARROW + 1, r.top() + border, DROP_ARROW, r.height() - 2 * border};
             }
             case SC_ComboBoxEditField:
-                return r.adjusted(DROP_PAD + 1, DROP_PAD + 1, -(DROP_PAD + 1 + DROP_ARROW), -(DROP_PAD + 1));
+                return r.marginsRemoved(DROP_BOX).adjusted(0, 0, -DROP_ARROW, 0);
             case SC_ComboBoxFrame:
             case SC_ComboBoxListBoxPopup:
                 return r;
@@ -482,14 +474,6 @@ public:
                 painter->restore();
             }
             return;
-        case CE_ShapedFrame:
-            if (widget && widget->inherits("QComboBoxPrivateContainer")) {
-                painter->setPen(EDGE);
-                painter->setBrush(Qt::NoBrush);
-                painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
-                return;
-            }
-            break;
         default:
             break;
         }
@@ -603,9 +587,20 @@ bool TextLabel::measured_simply() const
     return !text().isEmpty() && !rich && !wordWrap() && margin() == 0 && indent() < 0 && frameWidth() == 0 && pixmap().isNull();
 }
 
+void TextLabel::forget_if_changed() const
+{
+    if (measured_text == text() && measured_font == font())
+        return;
+    measured_text = text();
+    measured_font = font();
+    measured_size = QSize();
+    heights.clear();
+}
+
 QSize TextLabel::text_size() const
 {
-    if (measured_text != text() || measured_font != font() || !measured_size.isValid()) {
+    forget_if_changed();
+    if (!measured_size.isValid()) {
         // The measure the label itself takes: its alignment less centring, in a box
         // 2000 pixels wide.
         const int flags = int(alignment()) & ~int(Qt::AlignVCenter | Qt::AlignHCenter);
@@ -613,8 +608,6 @@ QSize TextLabel::text_size() const
         measured_size = fontMetrics()
                             .boundingRect(0, 0, 2000 - margins.left() - margins.right(), 2000, flags, text())
                             .size();
-        measured_text = text();
-        measured_font = font();
     }
     return measured_size;
 }
@@ -624,9 +617,7 @@ QSize TextLabel::sizeHint() const
     if (!measured_simply())
         return QLabel::sizeHint();
     ensurePolished();
-    const QMargins margins = contentsMargins();
-    return (text_size() + QSize(margins.left() + margins.right(), margins.top() + margins.bottom()))
-        .expandedTo(minimumSize());
+    return text_size().grownBy(contentsMargins()).expandedTo(minimumSize());
 }
 
 QSize TextLabel::minimumSizeHint() const
@@ -637,11 +628,7 @@ QSize TextLabel::minimumSizeHint() const
 
 int TextLabel::heightForWidth(int width) const
 {
-    if (heights_text != text() || heights_font != font()) {
-        heights.clear();
-        heights_text = text();
-        heights_font = font();
-    }
+    forget_if_changed();
     for (const auto &[known, height] : heights)
         if (known == width)
             return height;

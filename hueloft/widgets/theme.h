@@ -82,15 +82,14 @@ public:
     int heightForWidth(int width) const override;
 
 private:
-    bool measured_simply() const;  // plain text, not empty, on one line, no margin, indent or frame
-    QSize text_size() const;       // of the text on one line
+    bool measured_simply() const;    // plain text, not empty, on one line, no margin, indent or frame
+    QSize text_size() const;         // of the text on one line
+    void forget_if_changed() const;  // what was measured holds while the text and font stay
 
     mutable QString measured_text;
     mutable QFont measured_font;
-    mutable QSize measured_size;
-    mutable QString heights_text;  // heights for widths, while the text and font stay
-    mutable QFont heights_font;
-    mutable std::vector<std::pair<int, int>> heights;
+    mutable QSize measured_size;                       // invalid until measured
+    mutable std::vector<std::pair<int, int>> heights;  // heights for widths
 };
 
 // Style variants: "Panel", "Muted", "Heading", "Accent"; an empty name is the default.

@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,23 +71,24 @@ TEST(TextLabel, measuresAgainAfterItsTextOrFontChanges)
 {
     TextLabel ours;
     QLabel theirs;
-    for (QLabel *label : {static_cast<QLabel *>(&ours), &theirs}) {
-        label->setFont(ui_font(11));
-        label->setText(QStringLiteral("Choose a color."));
-    }
+    const auto both = [&](const std::function<void(QLabel &)> &change) {
+        change(ours);
+        change(theirs);
+    };
+    both([](QLabel &label) {
+        label.setFont(ui_font(11));
+        label.setText(QStringLiteral("Choose a color."));
+    });
     expect_same_sizes(ours, theirs, "first text");
-    for (QLabel *label : {static_cast<QLabel *>(&ours), &theirs})
-        label->setText(QStringLiteral("Selected #12AB34. Copy, replace, or remove it."));
+    both([](QLabel &label) { label.setText(QStringLiteral("Selected #12AB34. Copy, replace, or remove it.")); });
     expect_same_sizes(ours, theirs, "new text");
-    for (QLabel *label : {static_cast<QLabel *>(&ours), &theirs})
-        label->setFont(ui_font(16));
+    both([](QLabel &label) { label.setFont(ui_font(16)); });
     expect_same_sizes(ours, theirs, "new font");
-    for (QLabel *label : {static_cast<QLabel *>(&ours), &theirs}) {
-        label->setWordWrap(true);
-        label->setText(QStringLiteral("A status long enough to wrap onto a second line when the window is narrow."));
-    }
+    both([](QLabel &label) {
+        label.setWordWrap(true);
+        label.setText(QStringLiteral("A status long enough to wrap onto a second line when the window is narrow."));
+    });
     expect_same_sizes(ours, theirs, "wrapping text");
-    for (QLabel *label : {static_cast<QLabel *>(&ours), &theirs})
-        label->setText(QStringLiteral("Shorter, and still wrapping."));
+    both([](QLabel &label) { label.setText(QStringLiteral("Shorter, and still wrapping.")); });
     expect_same_sizes(ours, theirs, "new wrapping text");
 }

@@ -56,7 +56,7 @@ void Hueloft::start_first_picture()
     const int w = drawable(sv->width()), hgt = drawable(sv->height());
     first_picture_hue = h;
     first_picture = std::async(std::launch::async, [hue = h, w, hgt] {
-        return field_texture(hue, w, hgt).convertToFormat(QImage::Format_RGB32);
+        return field_texture(hue, w, hgt);
     });
 }
 

@@ -2,6 +2,8 @@
 
 #include "colors/colors.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -59,9 +61,15 @@ QImage field_texture(double hue, int w, int hgt)
         }
     }
     if (sw == w && sh == hgt)
-        return source;
-    QImage enlarged = source.scaled(w, hgt, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (enlarged.format() != QImage::Format_RGB888)
-        enlarged.convertTo(QImage::Format_RGB888);
+        return source.convertToFormat(QImage::Format_RGB32);
+    // Enlarged with the painter's bilinear filter, straight into the format the field
+    // paints, so no copy is converted on the way.
+    QImage enlarged(w, hgt, QImage::Format_RGB32);
+    enlarged.fill(Qt::black);
+    QPainter painter(&enlarged);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(QImage::trueMatrix(QTransform::fromScale(double(w) / sw, double(hgt) / sh), sw, sh));
+    painter.drawImage(QPoint(0, 0), source);
     return enlarged;
 }

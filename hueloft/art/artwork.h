@@ -12,7 +12,7 @@ QImage rainbow_image(int width, int height);
 // Every saturation (0 at the left, 1 at the right) and value (1 at the top, 0 at the
 // bottom) of one hue, as the w x hgt picture of the color field's drawable area.
 // It is computed at no more than 320 x 240 pixels and enlarged with a bilinear filter.
-// Sizes below 2 are taken as 2.
+// Sizes below 2 are taken as 2. The picture is in Format_RGB32.
 QImage field_texture(double hue, int w, int hgt);
 
 // The largest picture field_texture computes pixel by pixel.

@@ -14,6 +14,10 @@ using colors::Rgb;
 
 Rgb pixel(const QImage &image, int x, int y)
 {
+    if (image.format() == QImage::Format_RGB32) {
+        const QRgb px = reinterpret_cast<const QRgb *>(image.constScanLine(y))[x];
+        return {qRed(px), qGreen(px), qBlue(px)};
+    }
     const uchar *px = image.constScanLine(y) + 3 * x;
     return {px[0], px[1], px[2]};
 }
@@ -82,7 +86,7 @@ TEST(FieldTexture, threeByThreeAtRedIsExact)
         {BLACK, BLACK, BLACK},
     };
     const QImage image = field_texture(0.0, 3, 3);
-    ASSERT_EQ(image.format(), QImage::Format_RGB888);
+    ASSERT_EQ(image.format(), QImage::Format_RGB32);
     ASSERT_EQ(image.size(), QSize(3, 3));
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x)
@@ -134,7 +138,7 @@ TEST(FieldTexture, largeAreaIsEnlargedFromTheBoundedSource)
 {
     // A 604 x 289 field: drawable 600 x 285, computed at 320 x 240 and enlarged.
     const QImage image = field_texture(0.0, 600, 285);
-    ASSERT_EQ(image.format(), QImage::Format_RGB888);
+    ASSERT_EQ(image.format(), QImage::Format_RGB32);
     ASSERT_EQ(image.size(), QSize(600, 285));
     EXPECT_EQ(pixel(image, 0, 0), WHITE);
     EXPECT_EQ(pixel(image, 599, 0), RED);
@@ -174,3 +178,18 @@ TEST(FieldTexture, onlyTheSideBeyondTheBoundIsEnlarged)
 }
 
 }  // namespace
+
+TEST(FieldTexture, enlargementIsTheImageScalersBilinearFilter)
+{
+    // The field's picture is enlarged as QImage::scaled enlarges a 24-bit picture, pixel
+    // for pixel. At 641 x 481 the scaler's other filter, the one it uses for 32-bit
+    // pictures, would give different pixels.
+    const double hue = 0.37;
+    const QImage source = field_texture(hue, TEXTURE_MAX_WIDTH, TEXTURE_MAX_HEIGHT).convertToFormat(QImage::Format_RGB888);
+    for (QSize size : {QSize(600, 285), QSize(641, 481), QSize(1177, 500), QSize(321, 240), QSize(320, 700)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        const QImage expected = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(field_texture(hue, size.width(), size.height()), expected);
+    }
+}

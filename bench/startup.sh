@@ -53,3 +53,9 @@ report program "$work/program"
 report bare "$work/bare"
 awk -v p="$program_paint" -v b="$bare_paint" -v pc="$program_cpu" -v bc="$bare_cpu" -v pr="$program_rss" -v br="$bare_rss" \
     'BEGIN {printf "ratio (medians of %s interleaved runs): first paint %.2fx, CPU %.2fx, peak RSS %.2fx\n", '"$runs"', p / b, pc / bc, pr / br}'
+# Each program start is paired with the bare window's start right after it, so the
+# spread of the pairs' ratios shows how much the machine drifted during the run.
+paste -d' ' <(cut -d' ' -f1 "$work/program") <(cut -d' ' -f1 "$work/bare") |
+    awk '$2 > 0 {print $1 / $2}' | sort -g |
+    awk '{r[NR] = $1} END {i = int((NR + 3) / 4); j = int((NR + 1) / 2); k = int((3 * NR + 3) / 4);
+         printf "first paint, ratio of each pair: quartiles %.2fx, %.2fx, %.2fx\n", r[i], r[j], r[k]}'

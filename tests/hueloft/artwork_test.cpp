@@ -177,8 +177,6 @@ TEST(FieldTexture, onlyTheSideBeyondTheBoundIsEnlarged)
     EXPECT_EQ(pixel(bound, 318, 0), (Rgb{128, 255, 1})) << show(pixel(bound, 318, 0));
 }
 
-}  // namespace
-
 TEST(FieldTexture, enlargementIsTheImageScalersBilinearFilter)
 {
     // The field's picture is enlarged as QImage::scaled enlarges a 24-bit picture, pixel
@@ -193,3 +191,5 @@ TEST(FieldTexture, enlargementIsTheImageScalersBilinearFilter)
         EXPECT_EQ(field_texture(hue, size.width(), size.height()), expected);
     }
 }
+
+}  // namespace

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -83,11 +85,33 @@ struct NamedPalette {
     QString name;  // empty when the file has none
     Palette palette;
     int converted = 0;
+    std::optional<Rgb> selected;  // the current color, in the formats that keep one
 };
 NamedPalette parse_gpl(QStringView text);
 QString gpl_text(const QString &name, const Palette &);
 NamedPalette parse_ase(const QByteArray &bytes);
 QByteArray ase_bytes(const QString &name, const Palette &);
+
+// Every palette file format the program reads or writes, one row each. Dialogs, drops,
+// Open palette and Save / Export go through this table; nothing else lists formats.
+struct PaletteFormat {
+    QString id;            // stable: "json", "gpl", "ase", …
+    QString label;         // for file dialogs: "GIMP palette"
+    QStringList suffixes;  // lower case, with the dot: {".gpl"}
+    bool text = false;     // UTF-8 text: written with the platform's line endings
+    // True when the bytes are of this format by their content.
+    std::function<bool(const QByteArray &bytes)> sniff;
+    // Reads a whole file; throws ValueError with the sentence. Empty for a format only written.
+    std::function<NamedPalette(const QByteArray &bytes)> read;
+    // The file's bytes (text with "\n" line ends); throws ValueError. Empty for a format only read.
+    std::function<QByteArray(const NamedPalette &palette)> write;
+};
+const std::vector<PaletteFormat> &palette_formats();
+// The row with this id, or nullptr.
+const PaletteFormat *palette_format(QStringView id);
+// The first readable row whose sniff accepts the bytes, else the JSON row: a file of no
+// known kind gets the JSON reader's sentence.
+const PaletteFormat &format_of(const QByteArray &bytes);
 
 // Perceptual color: OKLab and OKLCH of the CSS Color 4 module, and color-vision simulation.
 struct Oklab { double l, a, b; };

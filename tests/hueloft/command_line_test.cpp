@@ -280,7 +280,7 @@ TEST_F(Program, paletteForAWorkspaceInUse_isNamedNotDropped)
     second.setReadChannel(QProcess::StandardError);
     second.start(QStringLiteral(HUELOFT_BINARY), {QStringLiteral("--state"), state, palette});
     QByteArray err;
-    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !err.contains('\n');) {
+    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !err.contains("Studio.gpl");) {
         second.waitForReadyRead(100);
         err += second.readAll();
         if (second.state() == QProcess::NotRunning)

@@ -68,7 +68,7 @@ CommandLine parse_command_line(const QStringList &arguments)
             continue;
         }
         if (argument == QLatin1String("-h"))
-            return CommandLine{CommandLine::Outcome::help, {}, {}, {}};
+            return CommandLine{CommandLine::Outcome::help, {}, {}, {}, {}};
         if (!argument.startsWith(QLatin1String("--")))
             return failure(QStringLiteral("unrecognized argument: %1").arg(argument));
 
@@ -81,7 +81,7 @@ CommandLine parse_command_line(const QStringList &arguments)
         if (!option->target) {
             if (equals >= 0)
                 return failure(QStringLiteral("%1 takes no value").arg(option->name));
-            return CommandLine{CommandLine::Outcome::help, {}, {}, {}};
+            return CommandLine{CommandLine::Outcome::help, {}, {}, {}, {}};
         }
         if (equals >= 0) {
             result.*(option->target) = argument.mid(equals + 1);

@@ -102,7 +102,7 @@ content_type() {
 }
 
 # ---- lintian ------------------------------------------------------------------------------
-lintian --fail-on none --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+lintian --fail-on none --display-info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
 if grep -q '^E: ' "$work/lintian.log"; then
   cat "$work/lintian.log"
   fail "lintian reports errors"

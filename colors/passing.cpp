@@ -76,16 +76,18 @@ public:
         double l = std::clamp(guess, lo, hi);
         for (int k = 0; k < 60; ++k) {
             const double f = luminance(l, c, slope) - y;
+            if (f == 0)
+                return l;
             if (f < 0)
                 lo = l;
             else
                 hi = l;
-            double next = slope > 0 ? l - f / slope : (lo + hi) / 2;
-            if (!(next > lo && next < hi))
-                next = (lo + hi) / 2;
-            if (std::fabs(next - l) < 1e-13 || hi - lo < 1e-13)
-                return next;
-            l = next;
+            const double newton = slope > 0 ? l - f / slope : (lo + hi) / 2;
+            if (std::fabs(newton - l) < 1e-13)
+                return std::clamp(newton, lo, hi);
+            l = newton > lo && newton < hi ? newton : (lo + hi) / 2;
+            if (hi - lo < 1e-13)
+                return l;
         }
         return l;
     }
@@ -132,19 +134,24 @@ public:
         return {l, c, dl * dl + dc * dc};
     }
 
-    // A scan of the chroma from 0 to the color's own, then a pattern search around the best.
-    Candidate nearest() const
+    // A scan of the chroma from 0 to the color's own.
+    Candidate scan() const
     {
-        constexpr int SAMPLES = 24;
         Candidate best = at(0);
-        const double span = own_.c;
-        if (span <= 0)
+        if (own_.c <= 0)
             return best;
         for (int k = 1; k <= SAMPLES; ++k) {
-            const Candidate x = at(span * k / SAMPLES);
+            const Candidate x = at(own_.c * k / SAMPLES);
             if (x.d2 < best.d2)
                 best = x;
         }
+        return best;
+    }
+
+    // A pattern search around the best point of the scan, down to a ten-thousandth of the span.
+    Candidate refine(Candidate best) const
+    {
+        const double span = own_.c;
         for (double step = span / SAMPLES / 2; step > span * 1e-4; step /= 2) {
             for (const double c : {best.c - step, best.c + step}) {
                 if (c < 0 || c > span)
@@ -156,6 +163,12 @@ public:
         }
         return best;
     }
+
+    // How much nearer than the best point of the scan the refined point can be: two steps
+    // of the scan, and the rounding to 8 bits.
+    double slack() const { return 2.0 * own_.c / SAMPLES + 0.005; }
+
+    static constexpr int SAMPLES = 24;
 
 private:
     const HueSlice &slice_;
@@ -196,17 +209,34 @@ std::optional<Rgb> nearest_passing(const Rgb &color, const Rgb &background, doub
     const HueSlice slice(own.h);
     const double y = luminance(background);
     const Oklab lab = rgb_to_oklab(color);
-    std::optional<Rgb> best;
-    double best_distance = std::numeric_limits<double>::infinity();
+    // Both sides scanned, the nearer refined first; the other only when it could still win.
+    struct Branch {
+        bool lighter;
+        Side side;
+        Candidate scanned;
+    };
+    std::optional<Branch> branches[2];
     for (const bool lighter : {true, false}) {
         if (!(lighter ? can_lighten : can_darken))
             continue;
         const double target = lighter ? ratio * (y + 0.05) - 0.05 : (y + 0.05) / ratio - 0.05;
-        const Candidate x = Side(slice, own, target, lighter).nearest();
+        const Side side(slice, own, target, lighter);
+        branches[lighter ? 0 : 1].emplace(Branch{lighter, side, side.scan()});
+    }
+    const bool darker_first = branches[0] && branches[1] && branches[1]->scanned.d2 < branches[0]->scanned.d2;
+    std::optional<Rgb> best;
+    double best_distance = std::numeric_limits<double>::infinity();
+    for (const int k : {darker_first ? 1 : 0, darker_first ? 0 : 1}) {
+        if (!branches[k])
+            continue;
+        const Branch &branch = *branches[k];
+        if (best && !(std::sqrt(branch.scanned.d2) < best_distance + branch.side.slack()))
+            continue;
+        const Candidate x = branch.side.refine(branch.scanned);
         // With no point of the slice in reach (which rounding at the very ends can cause),
         // white or black passes.
-        const Rgb c = std::isfinite(x.d2) ? passing_color(x, own.h, background, ratio, lighter)
-                      : lighter           ? Rgb{255, 255, 255}
+        const Rgb c = std::isfinite(x.d2) ? passing_color(x, own.h, background, ratio, branch.lighter)
+                      : branch.lighter    ? Rgb{255, 255, 255}
                                           : Rgb{0, 0, 0};
         const double d = oklab::delta_e(rgb_to_oklab(c), lab);
         if (d < best_distance) {

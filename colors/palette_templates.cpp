@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -297,6 +298,11 @@ QString one_line(const QString &name)
 
 void append_escaped(QString &out, QStringView value)
 {
+    const auto special = [](QChar c) { return c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\''; };
+    if (std::none_of(value.begin(), value.end(), special)) {
+        out += value;
+        return;
+    }
     for (QChar c : value) {
         switch (c.unicode()) {
         case u'&': out += u"&amp;"; break;
@@ -326,6 +332,7 @@ public:
 
     QString run()
     {
+        out.reserve(std::min<qsizetype>(body.size() * 2 + qsizetype(palette.size()) * body.size(), 1 << 20));
         render(0, pieces.size(), -1);
         return std::move(out);
     }
@@ -341,16 +348,11 @@ private:
                 ++at;
                 break;
             case Kind::escaped:
-            case Kind::raw: {
-                const QString v = value(piece.field, color);
-                if (piece.kind == Kind::raw)
-                    append(v);
-                else
-                    append_escaped(out, v);
+            case Kind::raw:
+                put(piece.field, color, piece.kind == Kind::escaped);
                 check_size();
                 ++at;
                 break;
-            }
             case Kind::section:
             case Kind::inverted: {
                 const bool inverted = piece.kind == Kind::inverted;
@@ -387,6 +389,67 @@ private:
         case Field::last: return color == qsizetype(palette.size()) - 1;
         default: return !value(field, color).isEmpty();
         }
+    }
+
+    // Writes a placeholder's value. Only the names can hold characters that HTML escapes.
+    void put(Field field, qsizetype color, bool escape)
+    {
+        char buffer[32];
+        char *end = buffer;
+        const auto number = [&end, &buffer](long long v, int width = 1) {
+            char digits[24];
+            char *last = std::to_chars(digits, digits + sizeof digits, v).ptr;
+            for (qsizetype pad = width - (last - digits); pad > 0; --pad)
+                *end++ = '0';
+            end = std::copy(digits, last, end);
+        };
+        const auto hex = [&end](const Rgb &c, const char *digits) {
+            for (int v : {c.r, c.g, c.b}) {
+                *end++ = digits[v >> 4];
+                *end++ = digits[v & 15];
+            }
+        };
+        const auto unit = [&end, &buffer](int channel) {
+            end = std::to_chars(end, buffer + sizeof buffer, channel / 255.0, std::chars_format::fixed, 5).ptr;
+        };
+        const Rgb c = color >= 0 ? palette[size_t(color)] : Rgb{};
+        switch (field) {
+        case Field::name:
+        case Field::color_name:
+            if (escape)
+                append_escaped(out, value(field, color));
+            else
+                out += value(field, color);
+            return;
+        case Field::slug:
+        case Field::slug_snake:
+        case Field::slug_camel:
+        case Field::hsl:
+        case Field::oklch:
+        case Field::colors:
+        case Field::first:
+        case Field::last:
+            out += value(field, color);
+            return;
+        case Field::index: number(color + 1); break;
+        case Field::nn: number(color + 1, 2); break;
+        case Field::step:
+            if (steps.size() == palette.size())
+                number(steps[size_t(color)]);
+            else
+                number(color + 1, 2);
+            break;
+        case Field::hex: *end++ = '#'; hex(c, "0123456789ABCDEF"); break;
+        case Field::hex_lower: *end++ = '#'; hex(c, "0123456789abcdef"); break;
+        case Field::hex_digits: hex(c, "0123456789ABCDEF"); break;
+        case Field::r: number(c.r); break;
+        case Field::g: number(c.g); break;
+        case Field::b: number(c.b); break;
+        case Field::r01: unit(c.r); break;
+        case Field::g01: unit(c.g); break;
+        case Field::b01: unit(c.b); break;
+        }
+        out += QLatin1StringView(buffer, end - buffer);
     }
 
     QString value(Field field, qsizetype color)

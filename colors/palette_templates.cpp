@@ -24,6 +24,7 @@ namespace colors {
 namespace {
 
 constexpr size_t MAX_NESTING = 32;
+constexpr qsizetype MAX_DELIMITER_LENGTH = 16;
 constexpr qsizetype MAX_LABEL_LENGTH = 80;
 constexpr qsizetype MAX_SUFFIX_LENGTH = 20;
 
@@ -250,7 +251,8 @@ private:
         sections.pop_back();
     }
 
-    // {{=<% %>=}}: two new delimiters, separated by white space, neither holding "=" nor white space.
+    // {{=<% %>=}}: two new delimiters of up to 16 characters, separated by white space, neither
+    // holding "=" nor white space.
     void change_delimiters(QStringView content, int line)
     {
         const QString message = QStringLiteral("a change of delimiters must read like %1=<% %>=%2.").arg(open, close);
@@ -263,7 +265,7 @@ private:
         const QStringView first = inside.first(gap);
         const QStringView second = unicode::trim(inside.sliced(gap));
         const auto fits = [](QStringView d) {
-            return !d.isEmpty() && !d.contains(u'=') &&
+            return !d.isEmpty() && d.size() <= MAX_DELIMITER_LENGTH && !d.contains(u'=') &&
                    std::none_of(d.begin(), d.end(), [](QChar c) { return unicode::is_white_space(c.unicode()); });
         };
         if (!fits(first) || !fits(second))

@@ -251,8 +251,8 @@ private:
         sections.pop_back();
     }
 
-    // {{=<% %>=}}: two new delimiters of up to 16 characters, separated by white space, neither
-    // holding "=" nor white space.
+    // {{=<% %>=}}: two new delimiters of up to 16 visible characters other than "=", separated
+    // by white space.
     void change_delimiters(QStringView content, int line)
     {
         const QString message = QStringLiteral("a change of delimiters must read like %1=<% %>=%2.").arg(open, close);
@@ -266,7 +266,7 @@ private:
         const QStringView second = unicode::trim(inside.sliced(gap));
         const auto fits = [](QStringView d) {
             return !d.isEmpty() && d.size() <= MAX_DELIMITER_LENGTH && !d.contains(u'=') &&
-                   std::none_of(d.begin(), d.end(), [](QChar c) { return unicode::is_white_space(c.unicode()); });
+                   std::all_of(d.begin(), d.end(), [](QChar c) { return c.isPrint() && !unicode::is_white_space(c.unicode()); });
         };
         if (!fits(first) || !fits(second))
             fail(line, message);

@@ -79,24 +79,25 @@ bool is_hex_list(const QByteArray &bytes)
     const std::optional<QString> text = utf8_text(bytes);
     if (!text || text->size() > MAX_PASTED_CHARACTERS)
         return false;
+    // Lines end where a pasted palette's lines end: at any line break.
     size_t colors = 0;
-    bool fits = true;
-    for (QStringView line : QStringView(*text).tokenize(u'\n')) {
-        line = unicode::trim(line.endsWith(u'\r') ? line.chopped(1) : line);
+    const QStringView all(*text);
+    for (qsizetype start = 0, end = 0; start < all.size(); start = end + 1) {
+        end = start;
+        while (end < all.size() && !unicode::is_line_break(all[end].unicode()))
+            ++end;
+        const QStringView line = unicode::trim(all.sliced(start, end - start));
         if (line.isEmpty())
             continue;
         try {
             parse_color(line);
         } catch (const ValueError &) {
-            fits = false;
-            break;
+            return false;
         }
-        if (++colors > MAX_COLORS) {
-            fits = false;
-            break;
-        }
+        if (++colors > MAX_COLORS)
+            return false;
     }
-    return fits && colors > 0;
+    return colors > 0;
 }
 
 // ---- Paint.NET palette: ";" comments and one AARRGGBB (or RRGGBB) a line ------------------

@@ -199,6 +199,7 @@ TEST(PaletteTemplates, templateFile_errorsAreOneSentence_withTheFilesLine)
         {h + "{{=<%%>=}}", QStringLiteral("Line 2: a change of delimiters must read like {{=<% %>=}}.")},
         {h + "{{=< = >=}}", QStringLiteral("Line 2: a change of delimiters must read like {{=<% %>=}}.")},
         {h + "{{=" + QByteArray(17, '<') + " >=}}", QStringLiteral("Line 2: a change of delimiters must read like {{=<% %>=}}.")},
+        {h + QByteArray("{{=<\0 >=}}", 10), QStringLiteral("Line 2: a change of delimiters must read like {{=<% %>=}}.")},
         {h + "{{=<% %>=}}<%hexx%>", QStringLiteral("Line 2: there is no placeholder “hexx”.")},
         {h + QByteArray("{{#name}}").repeated(33), QStringLiteral("Line 2: sections may nest at most 32 deep.")},
     };

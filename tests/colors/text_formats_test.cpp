@@ -174,6 +174,7 @@ TEST(TextFormats, content_decidesTheRow)
         {"GIMP Palette\n0 0 0\n", "gpl"},
         {":root { --a: #8BE8D8; }", "json"},             // text around colors: no row claims it
         {"#112233\nnot a color\n", "json"},
+        {"\x1c" "2 2 ,\r2\n", "json"},                   // a carriage return ends a line
         {"; comment only\n", "json"},
         {"FF112233\nFF4455\n; x\n#000000\n", "json"},
         {QByteArray("#000000\n").repeated(129), "json"},

@@ -322,7 +322,7 @@ QString two_digits(size_t number) { return QString::number(number).rightJustifie
 class Renderer {
 public:
     Renderer(QStringView body, const Compiled &compiled, const NamedPalette &palette, const ColorNamer &namer)
-        : body(body), pieces(compiled.pieces), palette(palette.palette), steps(palette.steps), namer(namer),
+        : body(body), pieces(compiled.pieces), palette(palette.palette), steps(palette.steps),
           name(one_line(palette.name))
     {
         if (compiled.names_colors && namer) {
@@ -398,7 +398,7 @@ private:
     {
         char buffer[32];
         char *end = buffer;
-        const auto number = [&end, &buffer](long long v, int width = 1) {
+        const auto number = [&end](long long v, int width = 1) {
             char digits[24];
             char *last = std::to_chars(digits, digits + sizeof digits, v).ptr;
             for (qsizetype pad = width - (last - digits); pad > 0; --pad)
@@ -497,7 +497,6 @@ private:
     const std::vector<Piece> &pieces;
     const Palette &palette;
     const std::vector<int> &steps;
-    const ColorNamer &namer;
     QString name;
     std::vector<QString> names;
     std::array<std::optional<QString>, 3> slugs;

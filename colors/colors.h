@@ -87,6 +87,8 @@ struct NamedPalette {
     Palette palette;
     int converted = 0;
     std::optional<Rgb> selected;  // the current color, in the formats that keep one
+    // A scale's step numbers (50, 100, … 950), one per color; empty when it is no scale.
+    std::vector<int> steps{};
 };
 NamedPalette parse_gpl(QStringView text);
 QString gpl_text(const QString &name, const Palette &);

@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets and runs each for SECONDS (default 60):
 #   scripts/fuzz.sh [SECONDS] [TARGET...]    (targets: parse_color parse_palette
 #                                             decode_workspace read_integer round_trip
-#                                             parse_gpl parse_ase parse_oklch)
+#                                             parse_gpl parse_ase parse_oklch read_template
+#                                             read_text_palette)
 # New inputs go to a scratch folder; the seed corpora in fuzz/corpus stay as they are.
 # A crash leaves its input in build/fuzz/findings and fails the script.
 set -euo pipefail
@@ -10,7 +11,8 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(parse_color parse_palette decode_workspace read_integer round_trip parse_gpl parse_ase parse_oklch)
+[ ${#targets[@]} -eq 0 ] && targets=(parse_color parse_palette decode_workspace read_integer round_trip parse_gpl parse_ase parse_oklch
+                                         read_template read_text_palette)
 scripts/install-deps.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --parallel 2
@@ -21,6 +23,7 @@ for target in "${targets[@]}"; do
     parse_color|parse_palette|read_integer) dict=(-dict=fuzz/dict/color_text.dict) ;;
     decode_workspace) dict=(-dict=fuzz/dict/workspace.dict) ;;
     parse_oklch) dict=(-dict=fuzz/dict/oklch.dict) ;;
+    read_template) dict=(-dict=fuzz/dict/template.dict) ;;
     *) dict=() ;;
   esac
   scratch=$(mktemp -d)

@@ -51,7 +51,7 @@ bool looks_like_option(const QString &argument) { return argument.size() > 1 && 
 
 }  // namespace
 
-CommandLine parse_command_line(const QStringList &arguments)
+CommandLine parse_command_line(const QStringList &arguments, const QList<qsizetype> &inexact)
 {
     CommandLine result;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -79,6 +79,8 @@ CommandLine parse_command_line(const QStringList &arguments)
         } else {
             return failure(QStringLiteral("%1 needs one value").arg(option->name));
         }
+        if (inexact.contains(i))
+            return failure(QStringLiteral("%1: the path is not valid UTF-8 text").arg(option->name));
     }
     return result;
 }

@@ -20,8 +20,10 @@ struct CommandLine {
 
 // Reads the arguments that follow the program's name. Long options may be shortened
 // to any prefix that fits one option only, take their value as the next argument or
-// after "=", and the last of a repeated option wins.
-CommandLine parse_command_line(const QStringList &arguments);
+// after "=", and the last of a repeated option wins. `inexact` lists the positions of
+// arguments whose bytes did not decode to text exactly: a path taken from one of them
+// would name another file, so such a value is an error.
+CommandLine parse_command_line(const QStringList &arguments, const QList<qsizetype> &inexact = {});
 
 // The usage summary with both options and their help texts, ending in a line break.
 QString usage_text(const QString &program);

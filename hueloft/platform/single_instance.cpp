@@ -419,7 +419,10 @@ bool WorkspaceLock::take()
         if (::fstat(file.fd, &opened) != 0 || !S_ISREG(opened.st_mode) || !same_file(opened, seen))
             continue;
         if (::flock(file.fd, LOCK_EX | LOCK_NB) == 0) {
-            // Nobody holds it: whatever it says, its program has ended.
+            // Nobody holds it: whatever it says, its program has ended (a process of that
+            // id is another program), unless a program answers for the workspace.
+            if (program_answers(state_path))
+                return false;
             if (writable && claim(file.release()))
                 return true;
             if (!writable && !remove_stale(name, seen))

@@ -463,7 +463,10 @@ FileVersion replace(const QString &path, const QString &text, const FileVersion 
         create_new_file(copy, temp, &permissions);
         copy_into(current, copy);
         flush_to_disk(copy);
+        const FileStamp copied = stamp_of(copy);
         copy.close();
+        if (version_now(temp) != copied)
+            throw FileError(NAME_TAKEN);
         move_onto(temp, backup);
     }
     current.close();
@@ -474,6 +477,10 @@ FileVersion replace(const QString &path, const QString &text, const FileVersion 
     flush_to_disk(written);
     const FileStamp stamp = stamp_of(written);
     written.close();
+    // In a folder that others may write, the name may have been given to another file
+    // meanwhile (a link, say): only the file written here is moved into place.
+    if (version_now(temp) != stamp)
+        throw FileError(NAME_TAKEN);
     // Once more right before the move: a program that saved meanwhile keeps its version.
     if (expected) {
         const FileVersion now = version_now(target);

@@ -189,7 +189,7 @@ TEST(GimpPalette, refusesWithOneSentenceEach)
         {"GIMP Palette \n1 2 3\n", NOT_GPL},
         {QChar(0xFEFF) + QStringLiteral(" GIMP Palette\n1 2 3\n"), NOT_GPL},
         {QStringLiteral("GIMP Palette\n") + QChar(0xFEFF) + QStringLiteral("1 2 3\n"),
-         QStringLiteral("Line 2 is not a color: “\uFEFF1 2 3”.")},
+         QStringLiteral("Line 2 is not a color: “\uFFFD1 2 3”.")},  // a mark is skipped only before the first line
         {"#\nGIMP Palette\n1 2 3\n", NOT_GPL},
         {"GIMP Palette\n", GPL_EMPTY},
         {"GIMP Palette\nName: Only a name\nColumns: 3\n# and a comment\n\n", GPL_EMPTY},

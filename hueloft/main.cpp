@@ -158,8 +158,8 @@ int main(int argc, char *argv[])
         return run_smoke_check(root, workbench, report_path);
 
     // 8. The event loop, until the window goes. A later start on this workspace brings
-    // the window to the front; the end of the session or a termination signal writes a
-    // save that is still waiting, and ends the loop.
+    // the window to the front; the end of the session or a signal to end writes whatever
+    // is not saved yet, and ends the loop.
     std::optional<WindowRequests> requests;
     if (!state_path.isEmpty())
         requests.emplace(state_path, [&root] { bring_to_front(&root); });

@@ -214,9 +214,12 @@ void put_block(QByteArray &out, uint16_t type, const QByteArray &content)
 
 }  // namespace
 
-// Lines end at a line feed, a carriage return, or the pair of them.
+// Lines end at a line feed, a carriage return, or the pair of them. A byte-order mark
+// before the first line, as some editors write one, is no part of it.
 NamedPalette parse_gpl(QStringView text)
 {
+    if (text.startsWith(u'\uFEFF'))
+        text = text.sliced(1);
     NamedPalette result;
     size_t count = 0;
     bool in_header = true;

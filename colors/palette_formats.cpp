@@ -39,7 +39,9 @@ std::vector<PaletteFormat> make_formats()
         {QStringLiteral("json"), QStringLiteral("Hueloft palette"), {QStringLiteral(".json")}, true,
          [](const QByteArray &bytes) { return bytes.trimmed().startsWith('{'); }, read_json, write_json},
         {QStringLiteral("gpl"), QStringLiteral("GIMP palette"), {QStringLiteral(".gpl")}, true,
-         [](const QByteArray &bytes) { return bytes.startsWith("GIMP Palette"); },
+         [](const QByteArray &bytes) {
+             return bytes.startsWith("GIMP Palette") || bytes.startsWith("\xEF\xBB\xBFGIMP Palette");
+         },
          [](const QByteArray &bytes) { return parse_gpl(utf8_text(bytes)); },
          [](const NamedPalette &file) { return gpl_text(file.name, file.palette).toUtf8(); }},
         {QStringLiteral("ase"), QStringLiteral("Adobe swatch exchange"), {QStringLiteral(".ase")}, false,

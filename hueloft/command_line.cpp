@@ -51,7 +51,7 @@ bool looks_like_option(const QString &argument) { return argument.size() > 1 && 
 
 }  // namespace
 
-CommandLine parse_command_line(const QStringList &arguments)
+CommandLine parse_command_line(const QStringList &arguments, const QList<qsizetype> &inexact)
 {
     CommandLine result;
     bool options_ended = false;
@@ -64,6 +64,8 @@ CommandLine parse_command_line(const QStringList &arguments)
         if (options_ended || !argument.startsWith(u'-')) {
             if (result.palette)
                 return failure(QStringLiteral("unrecognized argument: %1").arg(argument));
+            if (inexact.contains(i))
+                return failure(QStringLiteral("PALETTE: the path is not valid UTF-8 text"));
             result.palette = argument;
             continue;
         }
@@ -90,6 +92,8 @@ CommandLine parse_command_line(const QStringList &arguments)
         } else {
             return failure(QStringLiteral("%1 needs one value").arg(option->name));
         }
+        if (inexact.contains(i))
+            return failure(QStringLiteral("%1: the path is not valid UTF-8 text").arg(option->name));
     }
     return result;
 }

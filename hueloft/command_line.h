@@ -24,8 +24,10 @@ struct CommandLine {
 // to any prefix that fits one option only, take their value as the next argument or
 // after "=", and the last of a repeated option wins. One argument that is not an option
 // names a palette file, before or after the options; after "--" every argument counts as
-// one that is not an option.
-CommandLine parse_command_line(const QStringList &arguments);
+// one that is not an option. `inexact` lists the positions of arguments whose bytes did not
+// decode to text exactly: a path taken from one of them would name another file, so such
+// a value is an error.
+CommandLine parse_command_line(const QStringList &arguments, const QList<qsizetype> &inexact = {});
 
 // The usage summary with both options, the palette argument and their help texts, ending
 // in a line break.

@@ -11,6 +11,7 @@
 #include "colors/colors.h"
 #include "hueloft/platform/ports.h"
 #include "hueloft/platform/screen_picker.h"
+#include "hueloft/platform/storage.h"
 
 #include <QImage>
 #include <QObject>
@@ -129,7 +130,7 @@ public:
     void keep_unreadable();  // after a failed load: copies the file aside, or blocks saves
     void save_soon();
     bool save_state();
-    void save_pending();     // writes a save still waiting for its time, at once
+    void save_pending();     // writes what is not saved yet (waiting, or failed), at once
     // The window's close request: true when the window may close.
     bool close();
 
@@ -205,6 +206,9 @@ public:
     double first_picture_hue = 0;
     QTimer pending_save;  // single shot, SAVE_DELAY_MS, runs save_state
     bool saves_blocked = false;  // an unloadable workspace could not be copied aside: never replace it
+    bool unsaved = false;        // a change that no save has written yet
+    FileVersion disk_version;    // the workspace file as this program last read or wrote it
+    QString conflict_copy;       // where saves go once another program changed the workspace file
     bool updating = false;
     QString name = DEFAULT_NAME;
     QString status = START_STATUS;

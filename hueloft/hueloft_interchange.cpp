@@ -20,6 +20,8 @@ namespace {
 const QString COULD_NOT_OPEN = QStringLiteral("Could not open palette: ");
 const QString UNDO_RETURNS = QStringLiteral(". Undo returns to your previous palette.");
 const QString FALLBACK_NAME = QStringLiteral("My palette");
+const QString TOO_LARGE = QStringLiteral("This palette file is larger than 16 MiB.");
+const QString PATH_NOT_TEXT = QStringLiteral("Its path is not valid UTF-8 text, so it cannot be used.");
 constexpr qsizetype MAX_NAME_LENGTH = 80;  // code points
 
 // A dragged swatch names its program, workbench and position, so that only its own
@@ -55,17 +57,24 @@ QString name_for(const QString &from_file, const QString &path)
     return name.isEmpty() ? FALLBACK_NAME : name;
 }
 
-// The content decides the reader: "ASEF" first, a first line "GIMP Palette", else the
-// program's own JSON palette. Throws FileError or colors::ValueError.
+// The content decides the reader (the first that the table of formats finds): "ASEF"
+// first, a first line "GIMP Palette", else the program's own JSON palette. The file is
+// read once, whole. Throws FileError or colors::ValueError.
 PaletteFile read_palette_file(const QString &path)
 {
-    const QByteArray bytes = read_binary_file(path);
-    if (bytes.startsWith("ASEF")) {
+    QByteArray bytes;
+    try {
+        bytes = read_binary_file(path);
+    } catch (const FileTooLarge &) {
+        throw FileError(TOO_LARGE);
+    }
+    const QString format = colors::format_of(bytes).id;
+    if (format == u"ase") {
         const colors::NamedPalette file = colors::parse_ase(bytes);
         return {name_for(file.name, path), file.palette, file.palette.front(), file.converted};
     }
-    const QString text = read_text_file(path);
-    if (bytes.startsWith("GIMP Palette")) {
+    const QString text = decode_text(bytes);
+    if (format == u"gpl") {
         const colors::NamedPalette file = colors::parse_gpl(text);
         return {name_for(file.name, path), file.palette, file.palette.front(), file.converted};
     }
@@ -73,14 +82,17 @@ PaletteFile read_palette_file(const QString &path)
     return {workspace.name, workspace.palette, workspace.selected};
 }
 
-// The local files among the dropped addresses.
+// The local files among the dropped addresses. A file whose path is no text (its bytes
+// are not valid UTF-8) is an empty entry: its decoded path would name another file.
 QStringList local_files(const QMimeData *data)
 {
     QStringList paths;
     if (data->hasUrls()) {
         for (const QUrl &url : data->urls()) {
-            if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-                paths << url.toLocalFile();
+            if (!url.isLocalFile() || url.toLocalFile().isEmpty())
+                continue;
+            const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+            paths << (decodes_exactly(bytes) ? url.toLocalFile() : QString());
         }
     }
     return paths;
@@ -182,6 +194,8 @@ bool Hueloft::open_palette_files(const QStringList &paths)
     for (const QString &path : paths) {
         PaletteFile file;
         try {
+            if (path.isEmpty())
+                throw FileError(PATH_NOT_TEXT);
             file = read_palette_file(path);
         } catch (const FileError &error) {
             first_error = first_error.isEmpty() ? error.message() : first_error;

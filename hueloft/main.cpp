@@ -29,8 +29,9 @@
 
 namespace {
 
-// The arguments after the program's name, as the system hands them over.
-QStringList program_arguments(int argc, char *argv[])
+// The arguments after the program's name, as the system hands them over; `inexact`
+// receives the positions of those whose bytes are no valid text.
+QStringList program_arguments(int argc, char *argv[], QList<qsizetype> &inexact)
 {
     QStringList arguments;
 #ifdef _WIN32
@@ -43,9 +44,13 @@ QStringList program_arguments(int argc, char *argv[])
             arguments << QString::fromWCharArray(wide[i]);
         LocalFree(wide);
     }
+    (void)inexact;
 #else
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < argc; ++i) {
+        if (!decodes_exactly(QByteArray(argv[i])))
+            inexact << arguments.size();
+        arguments << QFile::decodeName(argv[i]);
+    }
 #endif
     return arguments;
 }
@@ -101,10 +106,19 @@ int main(int argc, char *argv[])
 {
     // 1. The command line; help and usage errors end here, before any window.
     const QString program = QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "hueloft")).fileName();
-    const CommandLine options = parse_command_line(program_arguments(argc, argv));
+    QList<qsizetype> inexact;
+    const QStringList arguments = program_arguments(argc, argv, inexact);
+    CommandLine options = parse_command_line(arguments, inexact);
     if (options.outcome == CommandLine::Outcome::help) {
         write_to(stdout, usage_text(program));
         return 0;
+    }
+    // The files kept beside the workspace need longer names than the workspace file: a
+    // name that leaves no room for them could neither be locked nor saved.
+    if (options.outcome == CommandLine::Outcome::run && options.state && !options.state->isEmpty()
+        && !sibling_names_fit(*options.state)) {
+        options.outcome = CommandLine::Outcome::error;
+        options.error = QStringLiteral("--state: the file name is too long for the backup and lock files beside it");
     }
     if (options.outcome == CommandLine::Outcome::error) {
         write_to(stderr, usage_text(program) + program + QStringLiteral(": error: ") + options.error + u'\n');
@@ -126,10 +140,11 @@ int main(int argc, char *argv[])
     const QString palette_file = options.palette.value_or(QString());
 
     // One program per workspace: a second start brings the first one's window to the
-    // front and ends, touching nothing.
+    // front and ends, touching nothing. A path that names no file (a home folder whose
+    // name is no text) is neither locked nor ever written; the window says so.
     const QString state_path = resolve_state_path(options.state);
     WorkspaceLock lock(state_path);
-    if (!lock.take()) {
+    if (!state_path.isEmpty() && !lock.take()) {
         if (smoke_check)
             return refuse_smoke_check(ALREADY_OPEN);
         const bool shown = ask_to_show_window(state_path);
@@ -144,6 +159,13 @@ int main(int argc, char *argv[])
         if (!shown)
             QMessageBox::information(nullptr, QStringLiteral("Hueloft"), ALREADY_OPEN);
         return 0;
+    }
+    // What a program on this workspace left when it was killed goes now.
+    if (lock.held()) {
+        remove_temp_leftover(state_path);
+#ifndef _WIN32
+        remove_stale_socket(state_path);
+#endif
     }
 
     // 3-4. The root window, hidden at once in smoke-check mode.
@@ -165,9 +187,11 @@ int main(int argc, char *argv[])
         return run_smoke_check(root, workbench, report_path);
 
     // 8. The event loop, until the window goes. A later start on this workspace brings
-    // the window to the front; the end of the session or a termination signal writes a
-    // save that is still waiting, and ends the loop.
-    WindowRequests requests(state_path, [&root] { bring_to_front(&root); });
+    // the window to the front; the end of the session or a signal to end writes whatever
+    // is not saved yet, and ends the loop.
+    std::optional<WindowRequests> requests;
+    if (!state_path.isEmpty())
+        requests.emplace(state_path, [&root] { bring_to_front(&root); });
     SessionEndWatch session_end([&workbench] { workbench.save_pending(); });
     // The window icon, when there is one. Reading it takes a few
     // milliseconds, so the window gets it just after its first frame.

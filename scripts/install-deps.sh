@@ -9,7 +9,7 @@ packages=(
   qt6-base-private-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
-  xvfb xdotool imagemagick x11-utils x11-xserver-utils libx11-dev time
+  xvfb xdotool imagemagick x11-utils x11-xserver-utils libx11-dev time strace
   dbus at-spi2-core python3-pyatspi
   fonts-dejavu-core
   # the Debian package and its check: dpkg-shlibdeps, lintian, validators, a MIME database

@@ -8,6 +8,7 @@
 #ifndef _WIN32
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,7 +20,10 @@ namespace {
 // The signal handler may do next to nothing: it writes the signal's number to one end
 // of a socket pair, and the event loop reads it from the other end.
 int signal_pipe[2] = {-1, -1};
-struct sigaction previous_term {}, previous_hup {};
+// The signals that end a program from outside: a termination, the terminal hanging up,
+// Ctrl+C and Ctrl+\ in a terminal.
+constexpr int END_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+struct sigaction previous[std::size(END_SIGNALS)] {};
 
 extern "C" void on_termination_signal(int number)
 {
@@ -49,8 +53,8 @@ SessionEndWatch::SessionEndWatch(std::function<void()> save_now_, QObject *paren
     action.sa_handler = on_termination_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, &previous_term);
-    sigaction(SIGHUP, &action, &previous_hup);
+    for (std::size_t i = 0; i < std::size(END_SIGNALS); ++i)
+        sigaction(END_SIGNALS[i], &action, &previous[i]);
 #endif
 }
 
@@ -59,8 +63,8 @@ SessionEndWatch::~SessionEndWatch()
 #ifndef _WIN32
     if (!notifier)
         return;
-    sigaction(SIGTERM, &previous_term, nullptr);
-    sigaction(SIGHUP, &previous_hup, nullptr);
+    for (std::size_t i = 0; i < std::size(END_SIGNALS); ++i)
+        sigaction(END_SIGNALS[i], &previous[i], nullptr);
     delete notifier;
     ::close(signal_pipe[0]);
     ::close(signal_pipe[1]);

@@ -4,12 +4,16 @@
 
 #include "hueloft/platform/storage.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QWidget>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -26,12 +30,14 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <list>
 #include <optional>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -61,6 +67,12 @@ struct Descriptor {
     Descriptor(int fd) : fd(fd) {}
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
+    int release()
+    {
+        const int released = fd;
+        fd = -1;
+        return released;
+    }
     ~Descriptor()
     {
         if (fd != -1)
@@ -154,7 +166,107 @@ bool wait_for(int fd, short events, const QDeadlineTimer &deadline)
             return false;
     }
 }
+
+// True when the process at the other end of a connected socket runs as this user.
+bool same_user(int fd)
+{
+#ifdef SO_PEERCRED
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && size == sizeof credentials
+           && credentials.uid == ::geteuid();
+#else
+    uid_t uid = 0;
+    gid_t gid = 0;
+    return ::getpeereid(fd, &uid, &gid) == 0 && uid == ::geteuid();
 #endif
+}
+
+// A folder of the user's own that nobody else may enter, list or change.
+bool private_folder(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+           && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+// Where the sockets go: the runtime folder, else hueloft-<user id> in the temporary
+// folder, made for the user alone. Another user may have made that name first: then it is
+// not used, and there is no socket at all.
+QString socket_folder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && private_folder(runtime))
+        return runtime;
+    const QString folder = QDir::tempPath() + QStringLiteral("/hueloft-") + QString::number(::geteuid());
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return private_folder(folder) ? folder : QString();
+}
+
+// A connection to the program that serves the workspace, or -1 when there is none: no
+// socket, nobody listening, or a listener that runs as another user. busy is set when a
+// listener is there but takes no more connections.
+int connect_to_program(const QString &state_path, const QDeadlineTimer &deadline, bool *busy = nullptr)
+{
+    const std::optional<sockaddr_un> address = socket_address(workspace_socket_path(state_path));
+    if (!address)
+        return -1;
+    Descriptor socket(new_socket());
+    if (socket.fd == -1)
+        return -1;
+    if (::connect(socket.fd, reinterpret_cast<const sockaddr *>(&*address), sizeof *address) == -1) {
+        if (errno == EAGAIN && busy)
+            *busy = true;
+        if (errno != EINPROGRESS && errno != EINTR)
+            return -1;
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (!wait_for(socket.fd, POLLOUT, deadline) || ::getsockopt(socket.fd, SOL_SOCKET, SO_ERROR, &error, &size) == -1
+            || error != 0)
+            return -1;
+    }
+    return same_user(socket.fd) ? socket.release() : -1;
+}
+
+bool same_file(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Removes a stale lock, unless the name has changed meanwhile (another program that took
+// the lock over). False when the lock cannot be removed.
+bool remove_stale(const QByteArray &name, const struct stat &seen)
+{
+    struct stat now {};
+    if (::lstat(name.constData(), &now) != 0 || !same_file(now, seen))
+        return true;
+    return ::unlink(name.constData()) == 0 || errno == ENOENT;
+}
+
+// True when a lock's content names a program that runs on this host, since its last start.
+bool lock_owner_alive(const QByteArray &content)
+{
+    const QList<QByteArray> lines = content.split('\n');
+    if (lines.size() < 3)
+        return false;
+    bool ok = false;
+    const qint64 pid = lines[0].toLongLong(&ok);
+    if (!ok || pid <= 0 || pid != qint64(pid_t(pid)))
+        return false;
+    if (QString::fromUtf8(lines[2]) != QSysInfo::machineHostName())
+        return false;
+    if (lines.size() > 4 && !lines[4].isEmpty() && lines[4] != QSysInfo::bootUniqueId())
+        return false;  // written before the system was last started
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+#endif
+
+// What a lock file says, in the layout that Qt's own lock files use: process id, program,
+// host, machine and system start.
+QByteArray lock_content()
+{
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + "hueloft\n"
+           + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
+           + QSysInfo::bootUniqueId() + '\n';
+}
 
 }  // namespace
 
@@ -164,9 +276,19 @@ QString workspace_identity(const QString &state_path)
     try {
         file = follow_links(state_path);
     } catch (const FileError &) {
-        // A loop of links: the path as given still names this workspace.
+        // A loop of links, or another user's link: the path as given still names this workspace.
     }
-    return QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    // The folder as the system finds it: "dirlink/.." is the folder above the link's
+    // target, not the folder that holds the link. A part that does not exist yet is
+    // taken as written.
+    const std::filesystem::path given(file.toStdU16String());
+    std::error_code error;
+    std::filesystem::path folder
+        = std::filesystem::absolute(given.has_parent_path() ? given.parent_path() : std::filesystem::path("."), error);
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, error);
+    if (!error)
+        folder = resolved;
+    return QDir::cleanPath(QString::fromStdU16String(folder.u16string()) + u'/' + file_name(file));
 }
 
 QString workspace_lock_path(const QString &state_path) { return workspace_identity(state_path) + QStringLiteral(".lock"); }
@@ -181,35 +303,198 @@ QString workspace_server_name(const QString &state_path)
     return QStringLiteral("hueloft-") + QString::fromLatin1(digest.left(16).toHex());
 }
 
-WorkspaceLock::WorkspaceLock(const QString &state_path) : state_path(state_path), lock(workspace_lock_path(state_path))
+WorkspaceLock::WorkspaceLock(const QString &state_path) : state_path(state_path) {}
+
+#ifdef _WIN32
+// Windows keeps the lock itself: the file is opened for this program alone and goes when
+// the program ends, however it ends, so no lock can be left behind.
+WorkspaceLock::~WorkspaceLock()
 {
-    // Stale only when its program no longer runs, however old the lock is.
-    lock.setStaleLockTime(0);
+    if (handle)
+        CloseHandle(static_cast<HANDLE>(handle));
 }
+
+bool WorkspaceLock::held() const { return handle != nullptr; }
 
 bool WorkspaceLock::take()
 {
-    // The lock lies beside the workspace file, so its folder is made now rather than at
-    // the first save.
+    if (held())
+        return true;
     try {
         make_parent_folder(state_path);
     } catch (const FileError &) {
         return true;
     }
-    if (lock.tryLock(0))
-        return true;
-    return lock.error() != QLockFile::LockFailedError;
+    path = workspace_lock_path(state_path);
+    const HANDLE file = CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(),
+                                    GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
+                                    nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return GetLastError() != ERROR_SHARING_VIOLATION;
+    const QByteArray content = lock_content();
+    DWORD written = 0;
+    SetEndOfFile(file);
+    WriteFile(file, content.constData(), DWORD(content.size()), &written, nullptr);
+    handle = file;
+    return true;
 }
+#else
+WorkspaceLock::~WorkspaceLock()
+{
+    if (fd == -1)
+        return;
+    // The file goes with its program; a lock file that a later program made stays.
+    struct stat mine {};
+    struct stat now {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::fstat(fd, &mine) == 0 && ::lstat(name.constData(), &now) == 0 && same_file(mine, now))
+        ::unlink(name.constData());
+    ::close(fd);
+}
+
+bool WorkspaceLock::held() const { return fd != -1; }
+
+bool WorkspaceLock::take()
+{
+    if (held())
+        return true;
+    // Where no lock can be made, the program runs without one, unless a program that
+    // works on this workspace answers.
+    const auto without_lock = [this] { return !program_answers(state_path); };
+    // The lock lies beside the workspace file, so its folder is made now rather than at
+    // the first save.
+    try {
+        make_parent_folder(state_path);
+    } catch (const FileError &) {
+        return without_lock();
+    }
+    path = workspace_lock_path(state_path);
+    const QByteArray name = QFile::encodeName(path);
+    const int open_flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        struct stat seen {};
+        if (::lstat(name.constData(), &seen) != 0) {
+            if (errno != ENOENT)
+                return without_lock();
+            const int made = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | open_flags, 0644);
+            if (made == -1) {
+                if (errno == EEXIST)
+                    continue;  // another program was quicker
+                return without_lock();
+            }
+            if (claim(made))
+                return true;
+            continue;
+        }
+        if (S_ISDIR(seen.st_mode))
+            return without_lock();
+        if (!S_ISREG(seen.st_mode)) {
+            // A pipe, a device, a socket or a link: no program makes such a lock, and
+            // none is ever opened.
+            if (program_answers(state_path))
+                return false;
+            if (!remove_stale(name, seen))
+                return without_lock();
+            continue;
+        }
+        bool writable = true;
+        int existing = ::open(name.constData(), O_RDWR | open_flags);
+        if (existing == -1 && errno == EACCES) {
+            writable = false;  // another user's lock
+            existing = ::open(name.constData(), O_RDONLY | open_flags);
+        }
+        if (existing == -1) {
+            if (errno == ENOENT || errno == ELOOP)
+                continue;  // it changed meanwhile
+            // Unreadable: its program cannot be confirmed alive.
+            if (program_answers(state_path))
+                return false;
+            if (!remove_stale(name, seen))
+                return without_lock();
+            continue;
+        }
+        Descriptor file(existing);
+        struct stat opened {};
+        if (::fstat(file.fd, &opened) != 0 || !S_ISREG(opened.st_mode) || !same_file(opened, seen))
+            continue;
+        if (::flock(file.fd, LOCK_EX | LOCK_NB) == 0) {
+            // Nobody holds it: whatever it says, its program has ended (a process of that
+            // id is another program), unless a program answers for the workspace.
+            if (program_answers(state_path))
+                return false;
+            if (writable && claim(file.release()))
+                return true;
+            if (!writable && !remove_stale(name, seen))
+                return without_lock();
+            continue;
+        }
+        // Held (or a file system without such locks): its program must be confirmed alive
+        // on this host, or answer on the socket.
+        char bytes[4096];
+        const ssize_t count = ::pread(file.fd, bytes, sizeof bytes, 0);
+        if (lock_owner_alive(QByteArray(bytes, int(std::max<ssize_t>(count, 0)))) || program_answers(state_path))
+            return false;
+        if (!remove_stale(name, seen))
+            return without_lock();
+    }
+    return without_lock();
+}
+
+// Takes a lock file opened for writing: its system lock, then its content. False when
+// another program took it first, or it went meanwhile.
+bool WorkspaceLock::claim(int candidate)
+{
+    Descriptor file(candidate);
+    if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR))
+        return false;
+    // A program that ended removes its file: a lock on the removed file is no lock.
+    struct stat opened {};
+    struct stat now {};
+    if (::fstat(file.fd, &opened) != 0 || ::lstat(QFile::encodeName(path).constData(), &now) != 0
+        || !same_file(opened, now))
+        return false;
+    // A content that cannot be written (a full disk) leaves the file held all the same.
+    const QByteArray content = lock_content();
+    if (::ftruncate(file.fd, 0) == 0) {
+        [[maybe_unused]] const ssize_t written = ::pwrite(file.fd, content.constData(), std::size_t(content.size()), 0);
+    }
+    fd = file.release();
+    return true;
+}
+#endif
 
 #ifndef _WIN32
 QString workspace_socket_path(const QString &state_path)
 {
-    // The runtime folder belongs to the user alone; in the shared temporary folder the
-    // socket file's own mode keeps the others out.
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!QDir::isAbsolutePath(folder) || !QFileInfo(folder).isDir())
-        folder = QDir::tempPath();
-    return folder + u'/' + workspace_server_name(state_path);
+    const QString folder = socket_folder();
+    return folder.isEmpty() ? QString() : folder + u'/' + workspace_server_name(state_path);
+}
+
+bool program_answers(const QString &state_path)
+{
+    // Connecting is enough: only a program of this user listens there.
+    bool busy = false;
+    const Descriptor socket(connect_to_program(state_path, QDeadlineTimer(2000), &busy));
+    return socket.fd != -1 || busy;
+}
+
+void remove_stale_socket(const QString &state_path)
+{
+    const QString socket_path = workspace_socket_path(state_path);
+    if (socket_path.isEmpty())
+        return;
+    const QByteArray name = QFile::encodeName(socket_path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::geteuid())
+        return;
+    const std::optional<sockaddr_un> address = socket_address(socket_path);
+    const Descriptor socket(new_socket());
+    if (!address || socket.fd == -1)
+        return;
+    if (::connect(socket.fd, reinterpret_cast<const sockaddr *>(&*address), sizeof *address) == -1
+        && errno == ECONNREFUSED)
+        ::unlink(name.constData());
 }
 #endif
 
@@ -272,22 +557,10 @@ WindowRequests::WindowRequests(const QString &state_path, std::function<void()> 
 bool ask_to_show_window(const QString &state_path, int timeout_ms)
 {
     const QDeadlineTimer deadline(std::max(timeout_ms, 0));
-    const std::optional<sockaddr_un> address = socket_address(workspace_socket_path(state_path));
-    if (!address)
-        return false;
-    const Descriptor socket(new_socket());
+    // No file, nobody listening on it (a program that was killed), or another user: false at once.
+    const Descriptor socket(connect_to_program(state_path, deadline));
     if (socket.fd == -1)
         return false;
-    // No file, or nobody listening on it (a program that was killed): false at once.
-    if (::connect(socket.fd, reinterpret_cast<const sockaddr *>(&*address), sizeof *address) == -1) {
-        if (errno != EINPROGRESS && errno != EINTR)
-            return false;
-        int error = 0;
-        socklen_t size = sizeof error;
-        if (!wait_for(socket.fd, POLLOUT, deadline) || ::getsockopt(socket.fd, SOL_SOCKET, SO_ERROR, &error, &size) == -1
-            || error != 0)
-            return false;
-    }
     for (qsizetype sent = 0; sent < SHOW_REQUEST.size();) {
         const ssize_t count = send_some(socket.fd, SHOW_REQUEST.constData() + sent, std::size_t(SHOW_REQUEST.size() - sent));
         if (count >= 0)
@@ -363,6 +636,12 @@ int WindowRequests::Server::release(std::list<Client>::iterator client)
 void WindowRequests::Server::accept_clients()
 {
     for (int client_fd; (client_fd = accept_client(fd)) != -1;) {
+        // Only the user's own programs may ask; the folder keeps others out, and this
+        // keeps them out wherever the socket may be reached from.
+        if (!same_user(client_fd)) {
+            ::close(client_fd);
+            continue;
+        }
         if (clients.size() >= MAX_CLIENTS)
             ::close(release(clients.begin()));
         auto *client_notifier = new QSocketNotifier(client_fd, QSocketNotifier::Read);

@@ -159,6 +159,8 @@ TEST(GimpPalette, readsTheLayoutsThatProgramsWrite)
          "C", {{0, 0, 0}}},
         {"leading zeros and the range ends", "GIMP Palette\n000 255 0255\n", "", {{0, 255, 255}}},
         {"name line with nothing after it", "GIMP Palette\nName:\n1 1 1\n", "", {{1, 1, 1}}},
+        {"byte-order mark before the first line", QChar(0xFEFF) + QStringLiteral("GIMP Palette\nName: M\n1 2 3\n"), "M",
+         {{1, 2, 3}}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -185,7 +187,9 @@ TEST(GimpPalette, refusesWithOneSentenceEach)
         {"GIMP palette\n1 2 3\n", NOT_GPL},
         {" GIMP Palette\n1 2 3\n", NOT_GPL},
         {"GIMP Palette \n1 2 3\n", NOT_GPL},
-        {QChar(0xFEFF) + QStringLiteral("GIMP Palette\n1 2 3\n"), NOT_GPL},
+        {QChar(0xFEFF) + QStringLiteral(" GIMP Palette\n1 2 3\n"), NOT_GPL},
+        {QStringLiteral("GIMP Palette\n") + QChar(0xFEFF) + QStringLiteral("1 2 3\n"),
+         QStringLiteral("Line 2 is not a color: “\uFFFD1 2 3”.")},  // a mark is skipped only before the first line
         {"#\nGIMP Palette\n1 2 3\n", NOT_GPL},
         {"GIMP Palette\n", GPL_EMPTY},
         {"GIMP Palette\nName: Only a name\nColumns: 3\n# and a comment\n\n", GPL_EMPTY},

@@ -55,6 +55,17 @@ TEST(PaletteFormats, everyRowReadsWhatItWrites_andKnowsItByContent)
     }
 }
 
+// Editors that save UTF-8 with a byte-order mark put it before "GIMP Palette".
+TEST(PaletteFormats, gimpPaletteWithAByteOrderMark_isKnownAndRead)
+{
+    const QByteArray bytes = "\xEF\xBB\xBFGIMP Palette\nName: Marked\n10 20 30\n";
+    const PaletteFormat &format = format_of(bytes);
+    ASSERT_EQ(format.id, QStringLiteral("gpl"));
+    const NamedPalette file = format.read(bytes);
+    EXPECT_EQ(file.name, QStringLiteral("Marked"));
+    EXPECT_EQ(file.palette, (Palette{{10, 20, 30}}));
+}
+
 TEST(PaletteFormats, json_keepsTheSelectedColor_andTakesUnknownContent)
 {
     const PaletteFormat &json = *palette_format(u"json");

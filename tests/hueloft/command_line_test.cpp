@@ -99,6 +99,30 @@ TEST(CommandLine, refusesWhatItCannotRead)
     }
 }
 
+// A path from an argument whose bytes were no valid text would name another file: the
+// option that takes it is an error. Other arguments may be anything.
+TEST(CommandLine, pathsThatAreNoText_areRefused)
+{
+    const struct {
+        QStringList arguments;
+        QList<qsizetype> inexact;
+        const char *error;  // empty: accepted
+    } rows[] = {
+        {{"--state", "a\ufffd.json"}, {1}, "--state: the path is not valid UTF-8 text"},
+        {{"--sta=a\ufffd.json"}, {0}, "--state: the path is not valid UTF-8 text"},
+        {{"--smoke-test", "r\ufffd", "--state", "a"}, {1}, "--smoke-test: the path is not valid UTF-8 text"},
+        {{"--state", "a", "p\ufffd.gpl"}, {2}, "PALETTE: the path is not valid UTF-8 text"},
+        {{"--state", "a\ufffd.json"}, {}, ""},  // the text itself holds U+FFFD
+        {{"--state", "a.json", "--smoke-test", "r"}, {}, ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(shown(row.arguments));
+        const CommandLine result = parse_command_line(row.arguments, row.inexact);
+        EXPECT_EQ(result.outcome, *row.error ? Outcome::error : Outcome::run);
+        EXPECT_EQ(result.error, QString::fromUtf8(row.error));
+    }
+}
+
 TEST(CommandLine, usageListsBothOptionsWithTheirHelpTexts)
 {
     const QString usage = usage_text(QStringLiteral("hueloft"));

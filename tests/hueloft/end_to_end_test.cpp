@@ -13,7 +13,12 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <vector>
 #endif
 
 namespace {
@@ -169,6 +174,187 @@ TEST_F(SmokeCheck, folderThatCannotBeRead_stillSavesAndPasses)
     EXPECT_EQ(saved.palette.size(), 6u);
 #endif
 }
+
+#ifndef _WIN32
+namespace {
+
+// Runs the program with arguments given as the bytes the system passes (which need not be
+// text), with standard error caught.
+Outcome run_with_bytes(const QList<QByteArray> &arguments)
+{
+    QList<QByteArray> all{QByteArray(HUELOFT_BINARY)};
+    all += arguments;
+    std::vector<char *> argv;
+    for (QByteArray &argument : all)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int err[2];
+    if (::pipe(err) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(err[1]);
+    Outcome outcome;
+    char bytes[4096];
+    for (ssize_t count; spawned == 0 && (count = ::read(err[0], bytes, sizeof bytes)) > 0;)
+        outcome.err.append(bytes, int(count));
+    ::close(err[0]);
+    int status = 0;
+    if (spawned == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
+        outcome.exit_code = WEXITSTATUS(status);
+    return outcome;
+}
+
+QStringList everything_in(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// Runs the program as nobody, through setpriv.
+Outcome run_as_nobody(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStandardPaths::findExecutable(QStringLiteral("setpriv")),
+                  QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                              QStringLiteral("--clear-groups"), QStringLiteral(HUELOFT_BINARY)}
+                      + arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardError()};
+}
+
+bool can_run_as_nobody()
+{
+    return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+}
+
+}  // namespace
+
+// A --state path that is not valid text: decoded, it would name another file, so the
+// program refuses it at once with a usage error and writes nothing, neither the file that
+// was meant nor the one its decoded name gives.
+TEST_F(SmokeCheck, statePathThatIsNoText_isAUsageError)
+{
+    const QByteArray state = QFile::encodeName(dir.path()) + "/work\xff.json";
+    const Outcome run = run_with_bytes({"--state", state, "--smoke-test", QFile::encodeName(path("report.json"))});
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_TRUE(run.err.startsWith("usage: hueloft")) << run.err.constData();
+    EXPECT_TRUE(run.err.endsWith("hueloft: error: --state: the path is not valid UTF-8 text\n")) << run.err.constData();
+    EXPECT_EQ(everything_in(dir.path()), QStringList{});
+    EXPECT_NE(::access(state.constData(), F_OK), 0);
+
+    const Outcome joined = run_with_bytes({"--state=" + state, "--smoke-test", QFile::encodeName(path("report.json"))});
+    EXPECT_EQ(joined.exit_code, 2);
+    EXPECT_EQ(everything_in(dir.path()), QStringList{});
+}
+
+// A workspace name so long that its backup, lock or kept copies could have no name beside
+// it: the start fails with a clear message, rather than running without a lock and failing
+// every save.
+TEST_F(SmokeCheck, nameWithNoRoomForItsSiblings_failsTheStart)
+{
+    const QString state = dir.filePath(QString(242, u'n'));
+    const Outcome run = smoke(state, path("report.json"));
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_TRUE(run.err.endsWith(
+        "hueloft: error: --state: the file name is too long for the backup and lock files beside it\n"))
+        << run.err.constData();
+    EXPECT_EQ(everything_in(dir.path()), QStringList{});
+
+    const Outcome fits = smoke(dir.filePath(QString(218, u'n') + QStringLiteral(".json")), path("report.json"));
+    EXPECT_EQ(fits.exit_code, 0) << fits.err.constData();
+}
+
+// Run as the administrator on a workspace path that another user made a link to a file only
+// the administrator may read: nothing is read, copied or written, and the save fails.
+TEST_F(SmokeCheck, anotherUsersLinkAsTheWorkspace_isNeverFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs the administrator to act as two users";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString secret = path("secret.txt");
+    write_bytes(secret, "root only\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    const QString folder = path("other");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+    const QString link = folder + QStringLiteral("/workspace.json");
+    ASSERT_TRUE(QFile::link(secret, link));
+    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+
+    const Outcome run = smoke(link, path("report.json"));
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_TRUE(run.err.contains("step 11")) << run.err.constData();
+    EXPECT_EQ(read_bytes(secret), "root only\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(secret).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(everything_in(folder), QStringList{"workspace.json"});
+    EXPECT_EQ(everything_in(dir.path()), (QStringList{"other", "secret.txt"}));
+}
+
+// A user who may not write the workspace file (another user's, in a folder both may write)
+// does not replace it: the save fails.
+TEST_F(SmokeCheck, workspaceTheUserMayNotWrite_isNotReplaced)
+{
+    if (!can_run_as_nobody())
+        GTEST_SKIP() << "needs the administrator and setpriv to run as another user";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QByteArray before = colors::encode_workspace(QStringLiteral("Theirs"), palette_of(2), {1, 2, 3}).toUtf8();
+    write_bytes(path("workspace.json"), before);
+    ASSERT_EQ(::chmod(QFile::encodeName(path("workspace.json")).constData(), 0644), 0);
+
+    const Outcome run = run_as_nobody({QStringLiteral("--state"), path("workspace.json"), QStringLiteral("--smoke-test"),
+                                       path("report.json")});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_TRUE(run.err.contains("step 11")) << run.err.constData();
+    EXPECT_EQ(read_bytes(path("workspace.json")), before);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("workspace.json")).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_FALSE(QFile::exists(path("workspace.previous.json")));
+}
+
+// The backup is on the disk before its name is: the copy is flushed before it is moved
+// into place, so a power loss right after the move cannot leave an empty backup. Watched
+// through the system calls of a real save.
+TEST_F(SmokeCheck, backupIsFlushedBeforeItIsMovedIntoPlace)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    write_bytes(path("workspace.json"), colors::encode_workspace(QStringLiteral("Old"), palette_of(3), {1, 2, 3}).toUtf8());
+    QProcess process;
+    process.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-e"),
+                           QStringLiteral("trace=openat,open,fsync,fdatasync,rename,renameat,renameat2"),
+                           QStringLiteral("-o"), path("trace.txt"), QStringLiteral(HUELOFT_BINARY),
+                           QStringLiteral("--state"), path("workspace.json"), QStringLiteral("--smoke-test"),
+                           path("report.json")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+    const QList<QByteArray> lines = read_bytes(path("trace.txt")).split('\n');
+    qsizetype opened = -1;
+    qsizetype flushed = -1;
+    qsizetype moved = -1;
+    for (qsizetype i = 0; i < lines.size() && moved == -1; ++i) {
+        const QByteArray &line = lines[i];
+        if (line.contains("open") && line.contains("workspace.tmp\"") && line.contains("O_CREAT"))
+            opened = i;
+        else if (line.contains("sync(") && line.contains("workspace.tmp>"))
+            flushed = i;
+        else if (line.contains("rename") && line.contains("workspace.previous.json"))
+            moved = i;
+    }
+    ASSERT_GE(moved, 0) << "no backup was made";
+    EXPECT_GT(opened, -1);
+    EXPECT_GT(flushed, opened) << "the backup copy was not flushed before its move";
+}
+#endif
 
 namespace {
 

@@ -184,8 +184,8 @@ TEST_F(WorkbenchTest, exportFailures_reportTheSystemsDescription)
         const char *name, *message;
     };
     const Row rows[] = {
-        {"taken.png", "Export failed: Is a directory"},
-        {"taken.svg", "Export failed: Is a directory"},
+        {"taken.png", "Export failed: It is not a file but a folder, a device or a pipe."},
+        {"taken.svg", "Export failed: It is not a file but a folder, a device or a pipe."},
         {"missing folder/art.css", "Export failed: No such file or directory"},
     };
     for (const Row &row : rows) {

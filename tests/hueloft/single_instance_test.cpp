@@ -3,6 +3,7 @@
 // program started twice on one workspace.
 #include "hueloft/platform/single_instance.h"
 #include "hueloft/platform/storage.h"
+#include "other_user.h"
 
 #include "colors/colors.h"
 
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSocketNotifier>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -22,11 +24,15 @@
 #ifndef _WIN32
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -73,12 +79,12 @@ public:
 
     // Serves this process's own events (a server the test runs, say) until the program
     // ends, for 60 s at most; the exit status, or -1 when it did not end by itself.
-    int finish()
+    int finish(int timeout_ms = 60000)
     {
         if (process.state() != QProcess::NotRunning) {
             QEventLoop loop;
             QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
             loop.exec();
         }
         if (process.state() != QProcess::NotRunning) {
@@ -334,6 +340,7 @@ TEST_F(SingleInstance, socketPathTooLong_noServerAndNoAnswer)
 {
     const QString runtime = dir.filePath(QString(120, u'r'));
     ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
     const bool was_set = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
@@ -410,5 +417,333 @@ TEST_F(SingleInstance, lockOfAKilledProgram_isTakenOver)
     Program smoke({QStringLiteral("--state"), state, QStringLiteral("--smoke-test"), path("report.json")});
     EXPECT_EQ(smoke.finish(), 0) << smoke.process.readAllStandardError().constData();
     EXPECT_TRUE(QFileInfo::exists(path("report.json")));
+}
+#endif
+
+// ---- one workspace, however it is named ----
+
+#ifndef _WIN32
+// "dirlink/../workspace.json" is the workspace above the link's target, as the system
+// finds it, not a file beside the link: one lock and one server for both names, and a
+// second start by the other name reaches the program that holds it.
+TEST_F(SingleInstance, pathThroughALinkAndDotDot_isTheSameWorkspace)
+{
+    ASSERT_TRUE(QDir().mkpath(path("real/sub")));
+    ASSERT_TRUE(QFile::link(path("real/sub"), path("dirlink")));
+    const QString state = path("real/workspace.json");
+    const QString other_name = path("dirlink/../workspace.json");
+    EXPECT_EQ(workspace_identity(other_name), workspace_identity(state));
+    EXPECT_EQ(workspace_server_name(other_name), workspace_server_name(state));
+
+    WorkspaceLock lock(state);
+    ASSERT_TRUE(lock.take());
+    WorkspaceLock second_lock(other_name);
+    EXPECT_FALSE(second_lock.take());
+    int requests = 0;
+    WindowRequests server(state, [&] { ++requests; });
+    ASSERT_TRUE(server.listening());
+
+    Program second({QStringLiteral("--state"), other_name});
+    EXPECT_EQ(second.finish(20000), 0);
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(files_in(path("real")), QStringList{"workspace.json.lock"});
+    EXPECT_EQ(files_in(dir.path()), QStringList{});
+}
+
+// ---- locks that cannot go stale ----
+
+// A lock that no running program holds is taken over at once, whatever it holds: nothing,
+// garbage, the name of another host; so is one held by a program that cannot be confirmed
+// on this host and does not answer. A pipe at the lock's path is never opened (opening it
+// would wait for a writer for ever): it is replaced. Each start completes within seconds.
+TEST_F(SingleInstance, staleLocks_areTakenOver)
+{
+    const QString state = path("workspace.json");
+    const QString lock = workspace_lock_path(state);
+    const QByteArray other_host = "4242\nhueloft\nsomewhere-else.example\n\n\n";
+    const auto write_lock = [&](const QByteArray &bytes) {
+        return [&, bytes] {
+            write_bytes(lock, bytes);
+            return QFileInfo(lock).isFile();
+        };
+    };
+    pid_t holder = -1;  // a process that holds the lock file's system lock
+    const struct {
+        const char *what;
+        std::function<bool()> arrange;
+    } rows[] = {
+        {"empty", write_lock("")},
+        {"garbage", write_lock("\xff\xfe not a lock\n")},
+        {"another host", write_lock(other_host)},
+        {"a program of this host that has ended",
+         write_lock(QByteArray::number(qint64(INT_MAX)) + "\nhueloft\n" + QSysInfo::machineHostName().toUtf8() + "\n\n\n")},
+        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(lock).constData(), 0644) == 0; }},
+        {"held by a program that names another host",
+         [&] {
+             write_bytes(lock, other_host);
+             int ready[2];
+             if (::pipe(ready) != 0)
+                 return false;
+             holder = ::fork();
+             if (holder == 0) {
+                 const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY);
+                 ::flock(fd, LOCK_EX);
+                 [[maybe_unused]] const ssize_t written = ::write(ready[1], "h", 1);
+                 ::pause();
+                 ::_exit(0);
+             }
+             char byte = 0;
+             const bool held = ::read(ready[0], &byte, 1) == 1;
+             ::close(ready[0]);
+             ::close(ready[1]);
+             return held;
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        QFile::remove(lock);
+        QFile::remove(path("report.json"));
+        ASSERT_TRUE(row.arrange());
+        Program smoke({QStringLiteral("--state"), state, QStringLiteral("--smoke-test"), path("report.json")});
+        EXPECT_EQ(smoke.finish(15000), 0) << smoke.process.readAllStandardError().constData();
+        EXPECT_TRUE(QFileInfo::exists(path("report.json")));
+        EXPECT_FALSE(QFileInfo::exists(lock)) << "the program that took the lock over removes it at its end";
+        if (holder > 0) {
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+            holder = -1;
+        }
+    }
+}
+
+// ---- the local socket and other users ----
+
+namespace {
+
+// Sets or unsets an environment variable for one scope.
+class EnvironmentGuard {
+public:
+    explicit EnvironmentGuard(const char *name)
+        : name(name), was_set(qEnvironmentVariableIsSet(name)), old(qgetenv(name))
+    {
+    }
+    ~EnvironmentGuard()
+    {
+        if (was_set)
+            qputenv(name, old);
+        else
+            qunsetenv(name);
+    }
+
+private:
+    const char *name;
+    bool was_set;
+    QByteArray old;
+};
+
+bool make_folder(const QString &folder, mode_t mode)
+{
+    return QDir().mkpath(folder) && ::chmod(QFile::encodeName(folder).constData(), mode) == 0;
+}
+
+// A server that runs as another user (nobody): it makes the folders given, listens at
+// every socket path given, answers "shown\n" to whatever a client sends, and reports what
+// it received.
+class ForeignServer {
+public:
+    ForeignServer(const QList<QByteArray> &folders, const QList<QByteArray> &sockets)
+    {
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(report, O_CLOEXEC) != 0)
+            return;
+        child = std::make_unique<AsNobody>([this, folders, sockets] { return serve(folders, sockets); });
+        ::close(ready[1]);
+        ::close(report[1]);
+        char byte = 0;
+        listening = ::read(ready[0], &byte, 1) == 1;
+    }
+    ~ForeignServer()
+    {
+        child.reset();
+        ::close(ready[0]);
+        ::close(report[0]);
+    }
+
+    // What clients sent so far.
+    QByteArray received()
+    {
+        child->stop();
+        QByteArray bytes;
+        char buffer[256];
+        for (ssize_t count; (count = ::read(report[0], buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, int(count));
+        return bytes;
+    }
+
+    bool listening = false;
+
+private:
+    int serve(const QList<QByteArray> &folders, const QList<QByteArray> &sockets)
+    {
+        for (const QByteArray &folder : folders)
+            ::mkdir(folder.constData(), 0700);
+        std::vector<pollfd> listeners;
+        for (const QByteArray &socket_path : sockets) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, socket_path.constData(), std::size_t(socket_path.size()));
+            if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0)
+                return 2;
+            listeners.push_back({fd, POLLIN, 0});
+        }
+        if (::write(ready[1], "r", 1) != 1)
+            return 3;
+        for (;;) {
+            if (::poll(listeners.data(), listeners.size(), -1) <= 0)
+                continue;
+            for (pollfd &listener : listeners) {
+                if (!(listener.revents & POLLIN))
+                    continue;
+                const int client = ::accept(listener.fd, nullptr, nullptr);
+                pollfd readable{client, POLLIN, 0};
+                char bytes[64];
+                if (::poll(&readable, 1, 2000) == 1) {
+                    const ssize_t count = ::recv(client, bytes, sizeof bytes, 0);
+                    if (count > 0 && ::write(report[1], bytes, std::size_t(count)) != count)
+                        return 4;
+                }
+                ::send(client, "shown\n", 6, MSG_NOSIGNAL);
+                ::close(client);
+            }
+        }
+    }
+
+    int ready[2] = {-1, -1};
+    int report[2] = {-1, -1};
+    std::unique_ptr<AsNobody> child;
+};
+
+}  // namespace
+
+// Without a runtime folder, the sockets go to a folder named after the user in the
+// temporary folder. Another user who made that folder first (and who listens where the
+// socket would be) is never asked anything: there is no socket, so a second start
+// behaves as when the program cannot be reached, and no server is made.
+TEST_F(SingleInstance, socketFolderThatAnotherUserMadeFirst_isNotUsed)
+{
+    if (!can_switch_users())
+        GTEST_SKIP() << "needs the administrator to act as two users";
+    ASSERT_TRUE(make_folder(dir.path(), 0755));
+    const QString temp = path("tmp");
+    ASSERT_TRUE(make_folder(temp, 01777));
+    EnvironmentGuard tmpdir("TMPDIR");
+    EnvironmentGuard runtime("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(temp));
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString state = path("workspace.json");
+    const QByteArray name = QFile::encodeName(workspace_server_name(state));
+    const QByteArray taken = QFile::encodeName(QDir::tempPath()) + "/hueloft-" + QByteArray::number(::geteuid());
+    // Also where the socket went before it had a folder of its own.
+    ForeignServer other({taken}, {taken + '/' + name, QFile::encodeName(QDir::tempPath()) + '/' + name});
+    ASSERT_TRUE(other.listening);
+
+    EXPECT_EQ(workspace_socket_path(state), QString());
+    EXPECT_FALSE(ask_to_show_window(state, 2000));
+    EXPECT_FALSE(program_answers(state));
+    {
+        WindowRequests server(state, [] {});
+        EXPECT_FALSE(server.listening());
+    }
+    EXPECT_EQ(other.received(), "");
+}
+
+// A socket in the user's own folder that another user's process serves (here moved there
+// by the administrator) is not asked: the client checks who listens.
+TEST_F(SingleInstance, socketServedByAnotherUser_isNotAsked)
+{
+    if (!can_switch_users())
+        GTEST_SKIP() << "needs the administrator to act as two users";
+    ASSERT_TRUE(make_folder(dir.path(), 0755));
+    ASSERT_TRUE(make_folder(path("run"), 0700));
+    ASSERT_TRUE(make_folder(path("public"), 0777));
+    EnvironmentGuard runtime("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path("run")));
+    const QString state = path("workspace.json");
+    ForeignServer other({}, {QFile::encodeName(path("public/s"))});
+    ASSERT_TRUE(other.listening);
+    ASSERT_TRUE(QFile::rename(path("public/s"), workspace_socket_path(state)));
+
+    EXPECT_FALSE(ask_to_show_window(state, 2000));
+    EXPECT_FALSE(program_answers(state));
+    EXPECT_EQ(other.received(), "");
+}
+
+// A client of another user that reaches the server's socket (on systems that ignore a
+// socket file's permissions, or through a link the administrator made) is dropped unheard.
+TEST_F(SingleInstance, clientOfAnotherUser_isDroppedUnheard)
+{
+    if (!can_switch_users())
+        GTEST_SKIP() << "needs the administrator to act as two users";
+    ASSERT_TRUE(make_folder(dir.path(), 0755));
+    ASSERT_TRUE(make_folder(path("run"), 0700));
+    ASSERT_TRUE(make_folder(path("public"), 0777));
+    EnvironmentGuard runtime("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path("run")));
+    const QString state = path("workspace.json");
+    int requests = 0;
+    WindowRequests server(state, [&] { ++requests; });
+    ASSERT_TRUE(server.listening());
+    const QByteArray socket_file = QFile::encodeName(workspace_socket_path(state));
+    const QByteArray reachable = QFile::encodeName(path("public/s"));
+    ASSERT_EQ(::chmod(socket_file.constData(), 0666), 0);
+    ASSERT_EQ(::link(socket_file.constData(), reachable.constData()), 0);
+
+    AsNobody client([reachable] {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, reachable.constData(), std::size_t(reachable.size()));
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+            return 3;
+        ::send(fd, "show\n", 5, MSG_NOSIGNAL);
+        pollfd readable{fd, POLLIN, 0};
+        char bytes[16];
+        if (::poll(&readable, 1, 5000) != 1)
+            return 2;  // neither an answer nor a hang-up
+        return ::recv(fd, bytes, sizeof bytes, 0) > 0 ? 1 : 0;
+    });
+    EXPECT_EQ(client.finish(), 0);
+    EXPECT_EQ(requests, 0);
+}
+
+// ---- what a killed program leaves ----
+
+// A program killed outright leaves its socket file, and a save it was killed in leaves
+// its temporary file; the next start on the workspace removes both, a smoke check as
+// well as a window.
+TEST_F(SingleInstance, leftoversOfAKilledProgram_goAtTheNextStart)
+{
+    const QString state = path("workspace.json");
+    const auto kill_a_window = [&] {
+        Program killed({QStringLiteral("--state"), state});
+        ASSERT_TRUE(wait_until_listening(state, killed.process));
+        killed.process.kill();
+        killed.process.waitForFinished();
+        write_bytes(temp_path(state), "half a sav");
+    };
+
+    kill_a_window();
+    ASSERT_TRUE(QFileInfo::exists(workspace_socket_path(state)));
+    Program smoke({QStringLiteral("--state"), state, QStringLiteral("--smoke-test"), path("report.json")});
+    EXPECT_EQ(smoke.finish(), 0) << smoke.process.readAllStandardError().constData();
+    EXPECT_FALSE(QFileInfo::exists(workspace_socket_path(state)));
+    EXPECT_FALSE(QFileInfo::exists(temp_path(state)));
+
+    kill_a_window();
+    Program window({QStringLiteral("--state"), state});
+    ASSERT_TRUE(wait_until_listening(state, window.process));
+    EXPECT_FALSE(QFileInfo::exists(temp_path(state)));
+    ::kill(pid_t(window.process.processId()), SIGTERM);
+    EXPECT_EQ(window.finish(), 0);
 }
 #endif

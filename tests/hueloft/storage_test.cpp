@@ -1,6 +1,7 @@
 // The workspace file: where it lies, how it is written and read, and how the
 // workbench loads, saves and closes around it.
 #include "hueloft/platform/storage.h"
+#include "other_user.h"
 #include "workbench_fixture.h"
 
 #include "hueloft/platform/session_end.h"
@@ -8,16 +9,22 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <functional>
+#include <vector>
 #ifndef _WIN32
 #include <csignal>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -204,19 +211,27 @@ TEST(TextFiles, unreadablePathsGiveTheSystemsDescription)
     }
 }
 
-TEST(TextFiles, hugeFileReadsFarEnoughToBeRefusedAsTooLarge)
+// A file is read whole or not at all: up to 16 MiB it is decoded (and the workspace reader
+// refuses a document that long), beyond that it is refused before anything is decoded.
+TEST(TextFiles, readWholeUpTo16MiBAndRefusedBeyond)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("huge.json");
-    write_bytes(path, QByteArray(3 * MAX_TEXT_BYTES, ' ') + "\xe2\x82\xac");
+    write_bytes(path, QByteArray(3 << 20, ' ') + "\xe2\x82\xac");
     const QString text = read_text_file(path);
-    EXPECT_GT(text.size(), 100000);
+    EXPECT_EQ(text.size(), (3 << 20) + 1);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\u20ac")));
     try {
         colors::decode_workspace(text);
         ADD_FAILURE() << "accepted";
     } catch (const colors::ValueError &error) {
         EXPECT_EQ(error.message(), "The workspace file is too large.");
     }
+    write_bytes(path, QByteArray(MAX_FILE_BYTES, 'x'));
+    EXPECT_EQ(read_binary_file(path).size(), MAX_FILE_BYTES);
+    write_bytes(path, QByteArray(MAX_FILE_BYTES + 1, 'x'));
+    EXPECT_THROW(read_binary_file(path), FileTooLarge);
+    EXPECT_THROW(read_text_file(path), FileTooLarge);
 }
 
 TEST(ReplaceWithBackup, backupHoldsThePreviousBytesAndNoTemporaryFileStays)
@@ -732,25 +747,43 @@ TEST_F(WorkbenchTest, specialFilesAtTheWorkspacePath_areNeitherReadNorReplaced)
     }
 }
 
-// Only a regular file or nothing may stand where the siblings of a save go.
-TEST(ReplaceWithBackup, refusesLinksPipesAndFoldersWhereTheSiblingsGo)
+// Where the siblings of a save go, a pipe or a folder is refused; a link there is removed
+// or replaced itself, and the file it leads to is never written.
+TEST(ReplaceWithBackup, siblingLinksAreReplacedNotFollowed_pipesAreRefused)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("workspace.json");
-    write_bytes(path, "old");
-    const std::pair<const char *, std::function<bool()>> rows[] = {
-        {"pipe as backup", [&] { return make_fifo(backup_path(path)); }},
-        {"pipe as temporary file", [&] { return make_fifo(temp_path(path)); }},
-        {"link as temporary file", [&] { return QFile::link("elsewhere.json", temp_path(path)); }},
+    const QString elsewhere = dir.filePath("elsewhere.json");
+    const struct {
+        const char *what;
+        std::function<bool()> arrange;
+        bool refused;
+    } rows[] = {
+        {"pipe as backup", [&] { return make_fifo(backup_path(path)); }, true},
+        {"pipe as temporary file", [&] { return make_fifo(temp_path(path)); }, true},
+        {"folder as temporary file", [&] { return QDir().mkdir(temp_path(path)); }, true},
+        {"link as temporary file", [&] { return QFile::link("elsewhere.json", temp_path(path)); }, false},
+        {"link as backup", [&] { return QFile::link("elsewhere.json", backup_path(path)); }, false},
     };
-    for (const auto &[what, arrange] : rows) {
-        SCOPED_TRACE(what);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
         QFile::remove(backup_path(path));
         QFile::remove(temp_path(path));
-        ASSERT_TRUE(arrange());
-        EXPECT_THROW(replace_with_backup(path, "new"), FileError);
-        EXPECT_EQ(read_bytes(path), "old");
-        EXPECT_FALSE(QFileInfo::exists(dir.filePath("elsewhere.json")));
+        QDir().rmdir(temp_path(path));
+        write_bytes(elsewhere, "someone else's");
+        write_bytes(path, "old");
+        ASSERT_TRUE(row.arrange());
+        if (row.refused) {
+            EXPECT_THROW(replace_with_backup(path, "new"), FileError);
+            EXPECT_EQ(read_bytes(path), "old");
+        } else {
+            EXPECT_NO_THROW(replace_with_backup(path, "new"));
+            EXPECT_EQ(read_bytes(path), "new");
+            EXPECT_EQ(read_bytes(backup_path(path)), "old");
+            EXPECT_FALSE(QFileInfo(backup_path(path)).isSymLink());
+            EXPECT_FALSE(QFileInfo::exists(temp_path(path)));
+        }
+        EXPECT_EQ(read_bytes(elsewhere), "someone else's");
     }
 }
 
@@ -774,6 +807,7 @@ TEST_F(WorkbenchTest, folderFlushThatFails_doesNotFailTheSave)
 {
     FailingFolderFlush failing;
     write_bytes(state_file(), document("Old", hueloft->colors, START_COLOR));
+    make();
     hueloft->set_name("Flushed or not");
     EXPECT_TRUE(hueloft->save_state());
     EXPECT_EQ(hueloft->status, START_STATUS);
@@ -796,28 +830,36 @@ int run_event_loop()
 }
 
 #ifndef _WIN32
-// SIGTERM or SIGHUP right after a change: the change is written at once, and the event
-// loop ends normally.
-TEST_F(WorkbenchTest, terminationSignal_writesTheWaitingSaveAndEndsNormally)
+// A signal that ends the program right after a change writes the change at once, and the
+// event loop ends normally. A save that failed before (the disk was full) is tried again.
+TEST_F(WorkbenchTest, endingSignal_writesWhatIsNotSavedAndEndsNormally)
 {
-    for (const int signal_number : {SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal_number);
-        make();
-        SessionEndWatch watch([this] { hueloft->save_pending(); });
-        hueloft->set_name(QStringLiteral("Signal %1").arg(signal_number));
-        ASSERT_TRUE(hueloft->pending_save.isActive());
-        ASSERT_EQ(::kill(::getpid(), signal_number), 0);
-        EXPECT_EQ(run_event_loop(), 0);
-        EXPECT_FALSE(hueloft->pending_save.isActive());
-        EXPECT_EQ(read_bytes(state_file()),
-                  document(QStringLiteral("Signal %1").arg(signal_number), hueloft->colors, START_COLOR));
+    for (const int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        for (const bool failed_before : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "signal " << signal_number << (failed_before ? ", failed before" : ""));
+            QFile::remove(state_file());
+            make();
+            SessionEndWatch watch([this] { hueloft->save_pending(); });
+            const QString name = QStringLiteral("Signal %1 %2").arg(signal_number).arg(failed_before);
+            hueloft->set_name(name);
+            ASSERT_TRUE(hueloft->pending_save.isActive());
+            if (failed_before) {
+                hueloft->pending_save.stop();  // its time came, and the disk was full
+                FileSizeLimit full(16);
+                ASSERT_FALSE(hueloft->save_state());
+            }
+            ASSERT_EQ(::kill(::getpid(), signal_number), 0);
+            EXPECT_EQ(run_event_loop(), 0);
+            EXPECT_FALSE(hueloft->pending_save.isActive());
+            EXPECT_EQ(read_bytes(state_file()), document(name, hueloft->colors, START_COLOR));
+        }
     }
 }
 #endif
 
-// When the event loop ends (the session ends, or the program quits) a waiting save is
-// written; with nothing waiting, nothing is written.
-TEST_F(WorkbenchTest, endOfTheEventLoop_writesOnlyAWaitingSave)
+// When the event loop ends (the session ends, or the program quits) a waiting save, or one
+// that failed, is written; with nothing unsaved, nothing is written.
+TEST_F(WorkbenchTest, endOfTheEventLoop_writesOnlyWhatIsNotSaved)
 {
     {
         SessionEndWatch watch([this] { hueloft->save_pending(); });
@@ -829,5 +871,394 @@ TEST_F(WorkbenchTest, endOfTheEventLoop_writesOnlyAWaitingSave)
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         EXPECT_EQ(run_event_loop(), 0);
         EXPECT_EQ(read_bytes(state_file()), document("Quitting", hueloft->colors, START_COLOR));
+
+#ifndef _WIN32
+        hueloft->set_name("Full disk first");
+        hueloft->pending_save.stop();
+        {
+            FileSizeLimit full(16);
+            ASSERT_FALSE(hueloft->save_state());
+        }
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        EXPECT_EQ(run_event_loop(), 0);
+        EXPECT_EQ(read_bytes(state_file()), document("Full disk first", hueloft->colors, START_COLOR));
+#endif
     }
+}
+
+// ---- names that cannot be, and paths that are no text ----
+
+TEST(SiblingNames, fitOnlyWhenEveryFileBesideTheWorkspaceCanHaveItsName)
+{
+    QTemporaryDir dir;
+    // ".unreadable-YYYYMMDD-HHMMSS-1000" is the longest addition: 32 bytes before the suffix.
+    struct Row {
+        QString name;
+        bool fits;
+    };
+    const Row rows[] = {
+        {QStringLiteral("workspace.json"), true},
+        {QString(218, u'n') + QStringLiteral(".json"), true},   // 218 + 32 + 5 = 255
+        {QString(219, u'n') + QStringLiteral(".json"), false},  // 256
+        {QString(223, u'n'), true},                              // no suffix: 223 + 32 = 255
+        {QString(242, u'n'), false},                             // its .previous.json sibling alone is 256
+        {QString(255, u'n'), false},
+        {QString(109, u'\u00e9') + QStringLiteral(".json"), true},   // two bytes each: 218
+        {QString(110, u'\u00e9') + QStringLiteral(".json"), false},  // 220
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name.size());
+        EXPECT_EQ(sibling_names_fit(dir.filePath(row.name)), row.fits);
+        EXPECT_EQ(sibling_names_fit(dir.filePath(QStringLiteral("not yet/") + row.name)), row.fits);
+    }
+}
+
+#ifndef _WIN32
+// The names in a folder as the system gives them, bytes and all.
+std::vector<std::string> raw_entries(const QByteArray &folder)
+{
+    std::vector<std::string> names;
+    if (DIR *listing = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        ::closedir(listing);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A home folder whose name is no text: the path made from it would name another folder,
+// so nothing is read or written there (or anywhere else), and the status line says why.
+TEST_F(WorkbenchTest, homeFolderThatIsNoText_isNeverUsed)
+{
+    EnvironmentGuard home("HOME");
+    EnvironmentGuard local("LOCALAPPDATA");
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/home-\xff";
+    ASSERT_EQ(::mkdir(raw.constData(), 0755), 0);
+    qputenv("HOME", raw);
+    qunsetenv("LOCALAPPDATA");
+    EXPECT_EQ(resolve_state_path(std::nullopt), QString());
+    hueloft.reset();
+    root = std::make_unique<QWidget>();
+    hueloft = std::make_unique<Hueloft>(root.get(), std::nullopt);
+    auto scripted = std::make_unique<ScriptedDialogs>();
+    dialogs = scripted.get();
+    hueloft->dialogs = std::move(scripted);
+    EXPECT_EQ(hueloft->status, "The workspace cannot be saved: the path of its folder is not valid UTF-8 text.");
+    hueloft->set_name("Mine");
+    EXPECT_FALSE(hueloft->save_state());
+    EXPECT_EQ(hueloft->status, SAVE_FAILED);
+    // Nothing was made in the real folder, nor in the one its decoded name gives.
+    EXPECT_EQ(raw_entries(QFile::encodeName(dir.path())), std::vector<std::string>{"home-\xff"});
+    EXPECT_TRUE(raw_entries(raw).empty());
+    ::rmdir(raw.constData());
+}
+#endif
+
+// ---- permissions ----
+
+#ifndef _WIN32
+namespace {
+
+struct stat stat_of(const QString &path)
+{
+    struct stat info {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info;
+}
+
+}  // namespace
+
+// A save gives the new file the mode and group of the file it replaces, and the backup
+// those of the file it copies; a workspace that the user may not write is not replaced.
+TEST_F(WorkbenchTest, savesKeepTheModeAndGroupOfTheFileTheyReplace)
+{
+    struct Row {
+        mode_t mode;
+        gid_t group;
+    };
+    std::vector<Row> rows = {{0600, ::getegid()}, {0664, ::getegid()}};
+    if (::geteuid() == 0)
+        rows.push_back({0640, 65534});  // a shared file of another group
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << std::oct << row.mode << std::dec << " group " << row.group);
+        QFile::remove(state_file());
+        QFile::remove(backup_path(state_file()));
+        write_bytes(state_file(), document("Old", {{1, 2, 3}}, {1, 2, 3}));
+        ASSERT_EQ(::chown(QFile::encodeName(state_file()).constData(), uid_t(-1), row.group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(state_file()).constData(), row.mode), 0);
+        make();
+        for (const char *name : {"Once", "Twice"}) {
+            hueloft->set_name(name);
+            ASSERT_TRUE(hueloft->save_state());
+            EXPECT_EQ(read_bytes(state_file()), document(name, {{1, 2, 3}}, {1, 2, 3}));
+            for (const QString &file : {state_file(), backup_path(state_file())}) {
+                SCOPED_TRACE(file.toStdString());
+                const struct stat info = stat_of(file);
+                EXPECT_EQ(info.st_mode & 07777, row.mode);
+                EXPECT_EQ(info.st_gid, row.group);
+            }
+        }
+    }
+}
+
+TEST_F(WorkbenchTest, keptCopyOfAnUnreadableWorkspace_hasItsMode)
+{
+    write_bytes(state_file(), "\xef\xbb\xbf" + document("Private", {{1, 2, 3}}, {1, 2, 3}));
+    ASSERT_EQ(::chmod(QFile::encodeName(state_file()).constData(), 0600), 0);
+    make();
+    const QString copy = kept_copy(hueloft->status);
+    ASSERT_FALSE(copy.isEmpty()) << hueloft->status.toStdString();
+    EXPECT_EQ(stat_of(dir.filePath(copy)).st_mode & 07777, 0600u);
+}
+
+TEST_F(WorkbenchTest, readOnlyWorkspace_isNotReplaced)
+{
+    const QByteArray old = document("Read only", {{1, 2, 3}}, {1, 2, 3});
+    write_bytes(state_file(), old);
+    ASSERT_EQ(::chmod(QFile::encodeName(state_file()).constData(), 0444), 0);
+    make();
+    ASSERT_EQ(hueloft->name, "Read only");
+    hueloft->set_name("Changed");
+    EXPECT_FALSE(hueloft->save_state());
+    EXPECT_EQ(hueloft->status, SAVE_FAILED);
+    EXPECT_EQ(read_bytes(state_file()), old);
+    EXPECT_EQ(stat_of(state_file()).st_mode & 07777, 0444u);
+    EXPECT_FALSE(QFileInfo::exists(backup_path(state_file())));
+    EXPECT_FALSE(QFileInfo::exists(temp_path(state_file())));
+}
+
+// ---- other users ----
+
+// As the administrator, a workspace path that another user made a link to a file only the
+// administrator may read: the link is not followed, so the file is neither read, copied
+// beside the link nor replaced. A chain with another user's link in it is refused alike.
+TEST_F(WorkbenchTest, anotherUsersLink_isNeitherFollowedNorWritten)
+{
+    if (!can_switch_users())
+        GTEST_SKIP() << "needs the administrator to act as two users";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString secret = dir.filePath("secret.txt");
+    write_bytes(secret, "the administrator's own notes\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    const QString folder = dir.filePath("other");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), NOBODY_UID, NOBODY_GID), 0);
+    const QString link = folder + "/workspace.json";
+    const QString middle = folder + "/middle.json";
+    const auto lchown_nobody = [](const QString &path) {
+        return ::lchown(QFile::encodeName(path).constData(), NOBODY_UID, NOBODY_GID) == 0;
+    };
+    const struct {
+        const char *what;
+        std::function<bool()> arrange;
+    } rows[] = {
+        {"the other user's link", [&] { return QFile::link(secret, link) && lchown_nobody(link); }},
+        {"an own link to the other user's link",
+         [&] { return QFile::link(secret, middle) && lchown_nobody(middle) && QFile::link("middle.json", link); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        QFile::remove(link);
+        QFile::remove(middle);
+        ASSERT_TRUE(row.arrange());
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        hueloft.reset();
+        root = std::make_unique<QWidget>();
+        hueloft = std::make_unique<Hueloft>(root.get(), link);
+        auto scripted = std::make_unique<ScriptedDialogs>();
+        dialogs = scripted.get();
+        hueloft->dialogs = std::move(scripted);
+
+        EXPECT_EQ(hueloft->status, LOAD_FAILED);
+        EXPECT_EQ(hueloft->name, DEFAULT_NAME);
+        hueloft->set_name("Mine");
+        EXPECT_FALSE(hueloft->save_state());
+        EXPECT_EQ(hueloft->status, SAVE_FAILED);
+        dialogs->answers = {true};
+        EXPECT_TRUE(hueloft->close());
+
+        EXPECT_EQ(read_bytes(secret), "the administrator's own notes\n");
+        EXPECT_EQ(stat_of(secret).st_mode & 07777, 0600u);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                  (QStringList{"other", "secret.txt"}));
+    }
+}
+
+// In a team folder that another user may write, that user creates and removes a link at
+// the temporary file's name, aimed at a file only the saving user may read, as fast as
+// the system allows. No save ever writes through the link: the aimed-at file keeps its
+// bytes and its mode, and the saves that the race lets through are whole.
+TEST(ReplaceWithBackup, anotherUsersLinkLoopAtTheTemporaryName_neverRedirectsASave)
+{
+    if (!can_switch_users())
+        GTEST_SKIP() << "needs the administrator to act as two users";
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString precious = dir.filePath("precious.txt");
+    write_bytes(precious, "months of notes\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(precious).constData(), 0600), 0);
+    const QString team = dir.filePath("team");
+    ASSERT_TRUE(QDir().mkdir(team));
+    ASSERT_EQ(::chown(QFile::encodeName(team).constData(), 0, NOBODY_GID), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), 02775), 0);
+    const QString path = team + "/workspace.json";
+    replace_with_backup(path, "version 0\n");
+
+    const QByteArray temp = QFile::encodeName(temp_path(path));
+    const QByteArray aim = QFile::encodeName(precious);
+    AsNobody attacker([&] {
+        for (;;) {
+            ::symlink(aim.constData(), temp.constData());
+            ::unlink(temp.constData());
+        }
+        return 0;
+    });
+    ASSERT_TRUE(attacker.started());
+
+    int saved = 0;
+    int refused = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int version = 1; clock.elapsed() < 1500; ++version) {
+        try {
+            replace_with_backup(path, QStringLiteral("version %1\n").arg(version));
+            ++saved;
+        } catch (const FileError &) {
+            ++refused;
+        }
+    }
+    attacker.stop();
+    RecordProperty("saved", saved);
+    RecordProperty("refused", refused);
+
+    EXPECT_EQ(read_bytes(precious), "months of notes\n");
+    EXPECT_EQ(stat_of(precious).st_mode & 07777, 0600u);
+    EXPECT_TRUE(S_ISREG(stat_of(precious).st_mode));
+    EXPECT_GT(saved, 0);
+    // The other user may rename anything in a folder they may write, even a link over the
+    // workspace; a link there is not followed by the next save or load.
+    if (!QFileInfo(path).isSymLink())
+        EXPECT_TRUE(read_bytes(path).startsWith("version ")) << read_bytes(path).constData();
+    else
+        EXPECT_THROW(follow_links(path), FileError);
+}
+#endif
+
+// ---- another program on the same workspace ----
+
+namespace {
+
+const QRegularExpression CONFLICT_STATUS(QRegularExpression::anchoredPattern(
+    QStringLiteral("The workspace was changed by another program\\. Your version is kept as "
+                   "(workspace\\.conflict-\\d{8}-\\d{6}(-\\d+)?\\.json)\\.")));
+
+QString conflict_copy(const QString &status)
+{
+    const QRegularExpressionMatch match = CONFLICT_STATUS.match(status);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QStringList conflict_copies(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.conflict-*")}, QDir::Files);
+}
+
+}  // namespace
+
+// The workspace file changed on disk after this program read or wrote it: the save does
+// not replace it, keeps this program's document beside it and says so; the saves that
+// follow go to that same copy. A file that was removed meanwhile loses nothing and is
+// simply written.
+TEST_F(WorkbenchTest, workspaceChangedOnDisk_isKeptAndYourVersionGoesBesideIt)
+{
+    const Palette palette{{1, 2, 3}};
+    const QByteArray start = document("Start", palette, palette[0]);
+    const QByteArray theirs = document("Theirs", {{9, 9, 9}}, {9, 9, 9});
+    const struct {
+        const char *what;
+        bool file_at_start;
+        std::function<void()> change;
+        bool conflict;
+    } rows[] = {
+        {"replaced by another program's save", true,
+         [&] { replace_with_backup(state_file(), QString::fromUtf8(theirs)); }, true},
+        {"edited in place", true,
+         [&] {
+             QFile file(state_file());
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+             file.write(theirs);
+         },
+         true},
+        {"edited in place to the same size", true,
+         [&] {
+             QFile file(state_file());
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             QByteArray same = start;
+             same.replace("Start", "Other");
+             file.write(same);
+             file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+         },
+         true},
+        {"made while the program ran", false, [&] { write_bytes(state_file(), theirs); }, true},
+        {"removed while the program ran", true, [&] { QFile::remove(state_file()); }, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        if (row.file_at_start)
+            write_bytes(state_file(), start);
+        make();
+        row.change();
+        const QByteArray on_disk = QFileInfo::exists(state_file()) ? read_bytes(state_file()) : QByteArray();
+        hueloft->set_name("Mine");
+        ASSERT_TRUE(hueloft->save_state());
+        if (!row.conflict) {
+            EXPECT_EQ(read_bytes(state_file()), document("Mine", hueloft->colors, hueloft->rgb));
+            EXPECT_TRUE(conflict_copies(dir.path()).isEmpty());
+            continue;
+        }
+        const QString copy = conflict_copy(hueloft->status);
+        ASSERT_FALSE(copy.isEmpty()) << hueloft->status.toStdString();
+        EXPECT_EQ(read_bytes(state_file()), on_disk);
+        EXPECT_EQ(read_bytes(dir.filePath(copy)), document("Mine", hueloft->colors, hueloft->rgb));
+        EXPECT_FALSE(QFileInfo::exists(backup_path(state_file())) && !row.file_at_start);
+
+        hueloft->set_name("Mine again");
+        ASSERT_TRUE(hueloft->save_state());
+        EXPECT_EQ(read_bytes(state_file()), on_disk);
+        EXPECT_EQ(read_bytes(dir.filePath(copy)), document("Mine again", hueloft->colors, hueloft->rgb));
+        EXPECT_EQ(conflict_copies(dir.path()), QStringList{copy});
+        EXPECT_FALSE(QFileInfo::exists(temp_path(state_file())));
+    }
+}
+
+// Two programs on one workspace without a lock (it could not be made): the real program
+// saves while this one runs; this one's next save keeps the other's file.
+TEST_F(WorkbenchTest, twoProgramsWithoutALock_neitherOverwritesTheOther)
+{
+    write_bytes(state_file(), document("Start", {{1, 2, 3}}, {1, 2, 3}));
+    make();
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    other.setProcessEnvironment(env);
+    other.start(QStringLiteral(HUELOFT_BINARY), {QStringLiteral("--state"), state_file(), QStringLiteral("--smoke-test"),
+                                                dir.filePath("report.json")});
+    ASSERT_TRUE(other.waitForFinished(60000));
+    ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().constData();
+    const QByteArray theirs = read_bytes(state_file());
+    ASSERT_NE(theirs, document("Start", {{1, 2, 3}}, {1, 2, 3}));
+
+    hueloft->set_name("Mine");
+    ASSERT_TRUE(hueloft->save_state());
+    const QString copy = conflict_copy(hueloft->status);
+    ASSERT_FALSE(copy.isEmpty()) << hueloft->status.toStdString();
+    EXPECT_EQ(read_bytes(state_file()), theirs);
+    EXPECT_EQ(read_bytes(dir.filePath(copy)), document("Mine", {{1, 2, 3}}, {1, 2, 3}));
 }

@@ -298,9 +298,9 @@ void Hueloft::_build()
     preview = preview_label;
     add(right_box, preview, 12, 12);
     // Shown while the vision preview simulates: the color above is not the color itself.
-    auto *preview_chip = new Chip(QStringLiteral("Turn off"), QMargins(0, 0, 0, 12));
+    auto *preview_chip = new Chip(QMargins(0, 0, 0, 12));
     preview_chip->button()->setAccessibleName(QStringLiteral("Turn off the simulation"));
-    preview_chip->button()->setToolTip(QStringLiteral("Show the real colors again"));
+    preview_chip->button()->setToolTip(QStringLiteral("Turn off the simulation: show the real colors"));
     connect(preview_chip->button(), &QPushButton::clicked, this, [this] { set_vision(colors::Vision::normal); });
     preview_chip->hide();
     vision_chips[0] = preview_chip;
@@ -463,9 +463,9 @@ void Hueloft::_build()
     connect(vision_combo, &QComboBox::activated, this, [this](int index) { set_vision(colors::Vision(index)); });
     add(box(palette_top), vision_combo);
     label_for_assistive_technology(vision_combo, vision_combo->accessibleName());
-    auto *shelf_chip = new Chip(QStringLiteral("Turn off"), QMargins(10, 0, 0, 0));
+    auto *shelf_chip = new Chip(QMargins(10, 0, 0, 0));
     shelf_chip->button()->setAccessibleName(QStringLiteral("Turn off the simulation"));
-    shelf_chip->button()->setToolTip(QStringLiteral("Show the real colors again"));
+    shelf_chip->button()->setToolTip(QStringLiteral("Turn off the simulation: show the real colors"));
     shelf_chip->button()->setFocusPolicy(Qt::NoFocus);  // the drop-down beside it takes the keys
     connect(shelf_chip->button(), &QPushButton::clicked, this, [this] { set_vision(colors::Vision::normal); });
     shelf_chip->hide();

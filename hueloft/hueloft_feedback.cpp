@@ -21,6 +21,8 @@ namespace {
 
 constexpr int TOAST_MARGIN = 24;   // between the overlay and the window's bottom edge
 constexpr int TOAST_PADDING = 14;  // the overlay's padding left and right of its text
+constexpr int TOAST_REACH = 160;   // how far from the window's edges it may move to avoid controls
+constexpr int TOAST_STEP = 8;      // the steps of that search
 
 bool takes_tab_focus(const QWidget *widget) { return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus; }
 
@@ -226,18 +228,32 @@ void Hueloft::place_toast()
                 controls.push_back(shown);
         }
     }
-    // The bottom right corner, unless another corner or the middle of an edge covers less.
-    const int left = TOAST_MARGIN, right = root->width() - TOAST_MARGIN - width, middle = (root->width() - width) / 2;
+    // The bottom right corner when it covers no control; else the first place that covers
+    // none, searched leftwards along the bottom edge and then upwards from it, then along
+    // the top edge and downwards; else the place that covers the least.
+    const QSize size(width, height);
+    const int left = TOAST_MARGIN, right = root->width() - TOAST_MARGIN - width;
     const int bottom = root->height() - TOAST_MARGIN - height, top = TOAST_MARGIN;
-    const QPoint places[] = {{right, bottom}, {left, bottom}, {middle, bottom}, {right, top}, {left, top}, {middle, top}};
-    QRect best(places[0], QSize(width, height));
+    const int reach = std::max(0, std::min(TOAST_REACH, (bottom - top) / 2));
+    // From the usual margin, first nearer the edge, then inwards.
+    std::vector<int> offsets;
+    for (int outward = 0; outward <= TOAST_MARGIN - TOAST_STEP; outward += TOAST_STEP)
+        offsets.push_back(-outward);
+    for (int inward = TOAST_STEP; inward <= reach; inward += TOAST_STEP)
+        offsets.push_back(inward);
+    QRect best(QPoint(right, bottom), size);
     int least = covered_area(best, controls);
-    for (const QPoint &place : places) {
-        const QRect rect(place, QSize(width, height));
-        const int covered = covered_area(rect, controls);
-        if (covered < least) {
-            best = rect;
-            least = covered;
+    for (const int direction : {-1, 1}) {
+        const int edge = direction < 0 ? bottom : top;
+        for (auto offset = offsets.begin(); offset != offsets.end() && least > 0; ++offset) {
+            for (int x = right; x >= left && least > 0; x -= TOAST_STEP) {
+                const QRect place(QPoint(x, edge + direction * *offset), size);
+                const int covered = covered_area(place, controls);
+                if (covered < least) {
+                    best = place;
+                    least = covered;
+                }
+            }
         }
     }
     toast->setGeometry(best);

@@ -177,7 +177,7 @@ const QMargins FIELD_BOX(10, 10, 10, 10);   // padding 9
 const QMargins DROP_BOX(8, 8, 8, 8);        // padding 7
 const QMargins SPIN_BOX(5, 7, 5, 7);        // padding 4 by 6
 const QMargins TOAST_BOX(15, 9, 15, 9);     // the status overlay: padding 14 by 8
-const QMargins CHIP_BUTTON_BOX(9, 3, 9, 3); // a chip's button: padding 8 by 2
+const QMargins CHIP_BUTTON_BOX(7, 2, 7, 2); // a chip's button: padding 6 by 1
 constexpr int DROP_ARROW = 22;                        // a drop-down's arrow, right of its text
 constexpr int SPIN_BUTTON = 19;                       // a spin box's arrow button, its left line included
 constexpr int ITEM_PAD_Y = 5;                         // above and below a drop-down's rows
@@ -245,7 +245,6 @@ public:
             QPalette palette = widget->palette();
             palette.setColor(QPalette::Window, DROP_DOWN);
             palette.setColor(QPalette::Base, DROP_DOWN);
-            palette.setColor(QPalette::WindowText, EDGE);  // its border against the page
             widget->setPalette(palette);
         }
         if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget) ||
@@ -283,7 +282,7 @@ public:
         case SH_ComboBox_Popup:
             return 0;  // the list opens below the field
         case SH_ComboBox_PopupFrameStyle:
-            return QFrame::Box | QFrame::Plain;  // a 1-pixel line in the container's EDGE
+            return QFrame::Box | QFrame::Plain;  // a 1-pixel line, drawn in EDGE below
         case SH_ScrollBar_Transient:
             return 0;
         default:
@@ -500,6 +499,18 @@ public:
                 QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
             }
             return;
+        case CE_ShapedFrame:
+            // The open list's border against the page. The drop-down gives the list its own
+            // colors, so the line's color is set here rather than in its palette.
+            if (widget && widget->inherits("QComboBoxPrivateContainer")) {
+                painter->save();
+                painter->setPen(EDGE);
+                painter->setBrush(Qt::NoBrush);
+                painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+                painter->restore();
+                return;
+            }
+            break;
         case CE_ComboBoxLabel:
             if (const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option)) {
                 QRect field = subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget);
@@ -767,16 +778,40 @@ void HarmonySwatch::paintEvent(QPaintEvent *)
     }
 }
 
-Chip::Chip(const QString &button_text, const QMargins &outer, QWidget *parent) : QFrame(parent), outer_(outer)
+namespace {
+
+// A label that may be narrower than its text, which it then ends with an ellipsis.
+class ElidedLabel final : public TextLabel {
+public:
+    using TextLabel::TextLabel;
+
+    QSize minimumSizeHint() const override { return {0, TextLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setFont(font());
+        const QRect area = contentsRect();
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
+}  // namespace
+
+Chip::Chip(const QMargins &outer, QWidget *parent) : QFrame(parent), outer_(outer)
 {
     setObjectName(QStringLiteral("chip"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(QMargins(12, 3, 3, 3) + outer);
-    layout->setSpacing(10);
-    label_ = new TextLabel(this);
+    layout->setSpacing(8);
+    label_ = new ElidedLabel(this);
     label_->setFont(ui_font(10));
-    layout->addWidget(label_);
-    button_ = make_button(button_text, "Chip", this);
+    label_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    layout->addWidget(label_, 1);
+    button_ = make_button(QStringLiteral("×"), "Chip", this);
     button_->setFont(ui_font(10));
     layout->addWidget(button_);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);

@@ -158,11 +158,12 @@ private:
 };
 
 // A small rounded note that a setting is on ("Simulating deuteranopia"), with a button
-// that turns it off. Its outer margins are space around it that it leaves unpainted, so
-// that it takes its gaps with it when hidden.
+// "×" that turns it off. Where the row is short of room its text is cut short with an
+// ellipsis rather than pushing its neighbours. Its outer margins are space around it that
+// it leaves unpainted, so that it takes its gaps with it when hidden.
 class Chip : public QFrame {
 public:
-    explicit Chip(const QString &button_text, const QMargins &outer = {}, QWidget *parent = nullptr);
+    explicit Chip(const QMargins &outer = {}, QWidget *parent = nullptr);
 
     void set_text(const QString &text);
     QString text() const;

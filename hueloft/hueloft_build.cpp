@@ -417,6 +417,8 @@ void Hueloft::_build()
 
     // Harmonies row.
     QFrame *harmonies = make_frame(QBoxLayout::LeftToRight);
+    set_accessible_role(harmonies, QAccessible::Pane);
+    harmonies->setAccessibleName(QStringLiteral("Color harmonies"));
     QLabel *harmonies_label = make_label(QStringLiteral("COLOR HARMONIES"), "Muted");
     add(box(harmonies), harmonies_label, 0, 12);
     harmony_combo = new DropDown;
@@ -444,6 +446,8 @@ void Hueloft::_build()
 
     // Palette name and history.
     QFrame *palette_top = make_frame(QBoxLayout::LeftToRight);
+    set_accessible_role(palette_top, QAccessible::Pane);
+    palette_top->setAccessibleName(QStringLiteral("Build your palette"));
     add(box(palette_top), make_label(QStringLiteral("03  /  BUILD YOUR PALETTE"), "Muted"));
     name_field = new QLineEdit(name);
     name_field->setFixedWidth(chars(name_field, 26) + 2 * 9 + 2);

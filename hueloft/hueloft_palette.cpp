@@ -290,8 +290,10 @@ void Hueloft::move_focused_swatch_left()
     if (index <= 0)
         return;
     move_swatch(index, index - 1);
-    if (QWidget *moved = shelf_swatch(index - 1))
+    if (QWidget *moved = shelf_swatch(index - 1)) {
         moved->setFocus(Qt::OtherFocusReason);
+        palette_canvas->ensureWidgetVisible(moved, 0, 0);
+    }
 }
 
 void Hueloft::move_focused_swatch_right()
@@ -300,8 +302,10 @@ void Hueloft::move_focused_swatch_right()
     if (index < 0 || index + 1 >= int(colors.size()))
         return;
     move_swatch(index, index + 1);
-    if (QWidget *moved = shelf_swatch(index + 1))
+    if (QWidget *moved = shelf_swatch(index + 1)) {
         moved->setFocus(Qt::OtherFocusReason);
+        palette_canvas->ensureWidgetVisible(moved, 0, 0);
+    }
 }
 
 // Brings the shelf in line with the palette: one button per swatch, in order, each

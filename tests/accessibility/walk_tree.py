@@ -148,6 +148,8 @@ def main():
     frame = expect("Hueloft — Quorvane", "frame")
     expect("Explore the spectrum", "panel")
     expect("Your selected color", "panel")
+    expect("Color harmonies", "panel")
+    expect("Build your palette", "panel")
     expect("Page", "scroll bar")
     expect("Palette shelf", "scroll bar")
     expect("HEX value", "text")

@@ -586,7 +586,7 @@ TEST_F(KeyboardFeedbackTest, accessibility_windowPanelsAndScrollBarsAreNamed)
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(root.get());
     EXPECT_EQ(window->role(), QAccessible::Window);
     EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Hueloft — Quorvane"));
-    for (const char *name : {"Explore the spectrum", "Your selected color"}) {
+    for (const char *name : {"Explore the spectrum", "Your selected color", "Color harmonies", "Build your palette"}) {
         QWidget *panel = nullptr;
         for (QFrame *frame : root->findChildren<QFrame *>())
             if (frame->accessibleName() == QLatin1String(name))

@@ -129,9 +129,15 @@ inline const QString OPAQUE_MESSAGE = QStringLiteral("Hueloft colors are opaque:
 Rgb parse_oklch(QStringView text, bool *outside_srgb = nullptr);
 enum class Vision { normal, protanopia, deuteranopia, tritanopia, achromatopsia };
 Rgb simulate_vision(const Rgb &, Vision);
-// Pairs of palette positions (0-based, first < second, in order) whose simulated colors look
-// alike while their real colors do not.
-struct SwatchPair { int first, second; };
+// Pairs of palette positions (0-based, first < second, in order) whose simulated colors are
+// close while their real colors are not: under ΔEOK 0.02 they look alike, under 0.05 they
+// are hard to tell apart.
+enum class Likeness { alike, hard_to_tell_apart };
+struct SwatchPair {
+    int first, second;
+    Likeness likeness;
+    friend bool operator==(const SwatchPair &, const SwatchPair &) = default;
+};
 std::vector<SwatchPair> confusable_pairs(const Palette &, Vision);
 
 // Generating and naming colors.

@@ -29,8 +29,10 @@ constexpr Matrix TRITANOPIA = {
     {0.004733, 0.691367, 0.303900},
 };
 
-// Simulated colors this close in OKLab look alike, and real ones this far apart do not.
+// Simulated colors closer than ALIKE in OKLab look alike, closer than HARD_TO_TELL are hard
+// to tell apart; real ones at least DISTINCT apart are told apart with full color vision.
 constexpr double ALIKE = 0.02;
+constexpr double HARD_TO_TELL = 0.05;
 constexpr double DISTINCT = 0.06;
 
 double clamp01(double c) { return !(c > 0) ? 0.0 : c > 1 ? 1.0 : c; }
@@ -84,9 +86,10 @@ std::vector<SwatchPair> confusable_pairs(const Palette &palette, Vision vision)
     const int count = int(palette.size());
     for (int i = 0; i < count; ++i) {
         for (int j = i + 1; j < count; ++j) {
-            if (distance(seen[size_t(i)], seen[size_t(j)]) <= ALIKE &&
-                distance(real[size_t(i)], real[size_t(j)]) >= DISTINCT)
-                pairs.push_back({i, j});
+            const double apart = distance(seen[size_t(i)], seen[size_t(j)]);
+            if (apart >= HARD_TO_TELL || distance(real[size_t(i)], real[size_t(j)]) < DISTINCT)
+                continue;
+            pairs.push_back({i, j, apart < ALIKE ? Likeness::alike : Likeness::hard_to_tell_apart});
         }
     }
     return pairs;

@@ -105,6 +105,12 @@ public:
     void select_swatch(int index);
     void replace_color();
     void remove_color();
+    void remove_swatch(int index);        // removes the swatch at index, as remove_color does
+    void remove_focused_swatch();          // Delete on a shelf swatch
+    void move_focused_swatch_left();       // Alt+Left on a shelf swatch
+    void move_focused_swatch_right();      // Alt+Right on a shelf swatch
+    int shelf_index(const QWidget *widget) const;  // a shelf swatch's position, else -1
+    QWidget *shelf_swatch(int index) const;        // the shelf's button at a position
     void render_palette();
     void undo();
     void redo();
@@ -158,6 +164,8 @@ public:
     void _order_focus();                          // the Tab order, as the page reads
     void order_focus_within(QWidget *strip);      // a rebuilt strip's swatches in their place
     bool keeps_arrow_keys(QObject *watched, QEvent *event) const;
+    // Arrows, Home, End, Enter and Return on buttons: true when the key was handled here.
+    bool button_key(QObject *watched, QEvent *event);
     bool status_in_view() const;
     void _build_toast();
     void place_toast();
@@ -176,10 +184,19 @@ public:
     static QString color_note(const Rgb &color, bool outside_srgb);   // "{hex}", noting a mapped color
     Rgb shown(const Rgb &color) const;   // the color as the vision preview draws it
     void set_swatch_background();
+    void show_background_choice();     // checks the button of the background in use
     void set_vision(colors::Vision vision);
+    void check_look_alikes();          // finds and marks the swatches alike under the simulation
+    QString look_alike_sentence() const;
     colors::Vision vision_var = colors::Vision::normal;   // not saved
+    bool background_from_swatch = false;                  // the background came from a swatch
+    std::vector<colors::SwatchPair> look_alikes;          // of the palette under vision_var
+    std::vector<colors::SwatchPair> reported_look_alikes; // as the status line last named them
+    QPushButton *white_button = nullptr;
+    QPushButton *black_button = nullptr;
     QPushButton *swatch_background_button = nullptr;
     QComboBox *vision_combo = nullptr;
+    std::array<QWidget *, 2> vision_chips{};   // "Simulating ..." beside the preview and on the shelf
 
     // ---- picking from the screen (hueloft_screen_pick.cpp) ----
     void pick_screen();

@@ -24,6 +24,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -69,6 +70,58 @@ QLabel *wrapping_label(const QString &text, const char *variant, int wrap_width)
     return label;
 }
 
+// A text of parts joined by " • " that is wider than width breaks after the bullet that
+// leaves its two lines most even, rather than wherever the last word falls.
+QString break_at_bullet(const QString &text, const QFontMetrics &metrics, int width)
+{
+    const QString bullet = QStringLiteral(" • ");
+    if (metrics.horizontalAdvance(text) < width)
+        return text;  // one line
+    QString best = text;
+    int best_longest = std::numeric_limits<int>::max();
+    for (qsizetype at = text.indexOf(bullet); at >= 0; at = text.indexOf(bullet, at + 1)) {
+        const QString first = text.left(at + bullet.size() - 1), second = text.mid(at + bullet.size());
+        const int longest = std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second));
+        if (longest < best_longest) {
+            best_longest = longest;
+            best = first + u'\n' + second;
+        }
+    }
+    return best;
+}
+
+// A wrapping hint of parts joined by " • ", broken at the bullet that leaves its lines
+// most even whenever it is too narrow for one line.
+class BulletLabel final : public TextLabel {
+public:
+    BulletLabel(const QString &text, const char *variant, int wrap_width) : TextLabel(text), full(text)
+    {
+        set_variant(this, variant);
+        setWordWrap(true);
+        setMaximumWidth(wrap_width);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        TextLabel::resizeEvent(event);
+        const QString lines = break_at_bullet(full, fontMetrics(), contentsRect().width());
+        if (lines != text())
+            setText(lines);
+    }
+
+private:
+    QString full;
+};
+
+// A label that only assistive technology finds: the name it reads for the control.
+void label_for_assistive_technology(QWidget *control, const QString &name)
+{
+    auto *label = new QLabel(name, control->parentWidget());
+    label->setBuddy(control);
+    label->hide();
+}
+
 }  // namespace
 
 Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_option)
@@ -105,6 +158,7 @@ Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_optio
     root->setPalette(window_palette);
     root->setAutoFillBackground(true);
     root->installEventFilter(this);
+    set_accessible_role(root, QAccessible::Window);  // read as the program's frame, by its title
 
     _theme();        // 3.
     _load_state();   // 4. fields only: no widget exists yet
@@ -146,6 +200,7 @@ void Hueloft::_build()
     viewport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport->setWidgetResizable(false);
     viewport->setFocusPolicy(Qt::NoFocus);  // the page scrolls; its controls take the keys
+    viewport->verticalScrollBar()->setAccessibleName(QStringLiteral("Page"));
     outer->addWidget(viewport);
     qApp->installEventFilter(this);
 
@@ -189,6 +244,8 @@ void Hueloft::_build()
     // Picker panel.
     QFrame *picker = make_frame(QBoxLayout::TopToBottom, "Panel", 16);
     picker->setObjectName(QStringLiteral("picker"));
+    set_accessible_role(picker, QAccessible::Pane);
+    picker->setAccessibleName(QStringLiteral("Explore the spectrum"));
     QBoxLayout *picker_box = box(picker);
     add(picker_box, make_label(QStringLiteral("01  /  EXPLORE THE SPECTRUM"), "Panel"), 0, 12, 0, Qt::AlignLeft);
     sv = new ColorField;
@@ -223,14 +280,16 @@ void Hueloft::_build()
     hue_label = make_label(QString(), "Panel");
     add(picker_box, hue_label, 5, 0, 0, Qt::AlignLeft);
     add(picker_box,
-        wrapping_label(QStringLiteral("Drag to choose • arrow keys adjust • exact RGB inputs reach every 24-bit value"),
-                       "Panel", 600),
+        new BulletLabel(QStringLiteral("Drag to choose • arrow keys adjust • exact RGB inputs reach every 24-bit value"),
+                        "Panel", 600),
         10, 0);
     panel_grid->addWidget(picker, 0, 0);
 
     // Right panel: the selected color, its values, channels, actions and contrast.
     QFrame *right = make_frame(QBoxLayout::TopToBottom, "Panel", 16);
     right->setObjectName(QStringLiteral("selected"));
+    set_accessible_role(right, QAccessible::Pane);
+    right->setAccessibleName(QStringLiteral("Your selected color"));
     QBoxLayout *right_box = box(right);
     add(right_box, make_label(QStringLiteral("02  /  YOUR SELECTED COLOR"), "Panel"), 0, 0, 0, Qt::AlignLeft);
     auto *preview_label = new PlainLabel;
@@ -238,12 +297,26 @@ void Hueloft::_build()
     preview_label->setFixedHeight(2 * preview_label->fontMetrics().lineSpacing() + 4);
     preview = preview_label;
     add(right_box, preview, 12, 12);
+    // Shown while the vision preview simulates: the color above is not the color itself.
+    auto *preview_chip = new Chip(QMargins(0, 0, 0, 12));
+    preview_chip->button()->setAccessibleName(QStringLiteral("Turn off the simulation"));
+    preview_chip->button()->setToolTip(QStringLiteral("Turn off the simulation: show the real colors"));
+    connect(preview_chip->button(), &QPushButton::clicked, this, [this] { set_vision(colors::Vision::normal); });
+    preview_chip->hide();
+    vision_chips[0] = preview_chip;
+    add(right_box, preview_chip, 0, 0, 0, Qt::AlignLeft);
 
+    // The form names in one column wide enough for the longest, the fields from one left edge.
+    int label_column = 0;
+    const QFontMetrics panel_metrics(root->font());
+    for (const char *form_name : {"HEX", "RGB", "HSL", "OKLCH"})
+        label_column = std::max(label_column, panel_metrics.horizontalAdvance(QString::fromLatin1(form_name)));
+    label_column = std::max(label_column, 4 * panel_metrics.averageCharWidth()) + 8;
     for (const char16_t *form_name : {u"HEX", u"RGB", u"HSL", u"OKLCH"}) {
         const QString form = QString::fromUtf16(form_name);
         QFrame *row = make_frame(QBoxLayout::LeftToRight, "Panel");
         QLabel *form_label = make_label(form, "Panel");
-        form_label->setMinimumWidth(chars(form_label, 4));
+        form_label->setFixedWidth(label_column);
         add(box(row), form_label);
         auto *field = new QLineEdit;
         field->setMinimumWidth(chars(field, 25) + 2 * 9 + 2);
@@ -286,6 +359,7 @@ void Hueloft::_build()
     QPushButton *paste_button = make_button(QStringLiteral("Paste color"));
     QPushButton *add_button = make_button(QStringLiteral("+ Add to palette"), "Accent");
     connect(paste_button, &QPushButton::clicked, this, [this] { paste_color(); });
+    add_button->setToolTip(QStringLiteral("Add the current color to the palette (Insert or Ctrl+D)"));
     connect(add_button, &QPushButton::clicked, this, [this] { add_color(); });
     add(box(controls), paste_button, 0, 6, 1);
     QPushButton *pick_button = make_button(QStringLiteral("Pick from screen"));
@@ -310,8 +384,8 @@ void Hueloft::_build()
     add(right_box, contrast_info);
 
     QFrame *bg_row = make_frame(QBoxLayout::LeftToRight, "Panel");
-    QPushButton *white_button = make_button(QStringLiteral("White background"));
-    QPushButton *black_button = make_button(QStringLiteral("Black background"));
+    white_button = make_button(QStringLiteral("White background"));
+    black_button = make_button(QStringLiteral("Black background"));
     connect(white_button, &QPushButton::clicked, this, [this] { set_background({255, 255, 255}); });
     connect(black_button, &QPushButton::clicked, this, [this] { set_background({0, 0, 0}); });
     // Each button centred in its half of the row.
@@ -328,6 +402,12 @@ void Hueloft::_build()
     swatch_background_button->setAccessibleName(QStringLiteral("Selected swatch background"));
     swatch_background_button->setEnabled(false);
     connect(swatch_background_button, &QPushButton::clicked, this, [this] { set_swatch_background(); });
+    // The background in use is checked: one choice of three.
+    for (QPushButton *button : {white_button, black_button, swatch_background_button}) {
+        button->setCheckable(true);
+        set_accessible_role(button, QAccessible::RadioButton);
+    }
+    white_button->setChecked(true);
     box(swatch_bg_row)->addStretch(1);
     add(box(swatch_bg_row), swatch_background_button);
     box(swatch_bg_row)->addStretch(1);
@@ -337,13 +417,18 @@ void Hueloft::_build()
 
     // Harmonies row.
     QFrame *harmonies = make_frame(QBoxLayout::LeftToRight);
-    add(box(harmonies), make_label(QStringLiteral("COLOR HARMONIES"), "Muted"), 0, 12);
+    set_accessible_role(harmonies, QAccessible::Pane);
+    harmonies->setAccessibleName(QStringLiteral("Color harmonies"));
+    QLabel *harmonies_label = make_label(QStringLiteral("COLOR HARMONIES"), "Muted");
+    add(box(harmonies), harmonies_label, 0, 12);
     harmony_combo = new DropDown;
     harmony_combo->addItems(colors::HARMONY_KINDS);
     harmony_combo->setCurrentText(harmony_var);
     harmony_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     harmony_combo->setMinimumContentsLength(22);
     harmony_combo->setAccessibleName(QStringLiteral("Harmony kind"));
+    harmonies_label->setBuddy(harmony_combo);  // screen readers name the drop-down by its label
+    harmonies_label->setAccessibleName(QStringLiteral("Harmony kind"));
     connect(harmony_combo, &QComboBox::activated, this, [this](int index) {
         harmony_var = harmony_combo->itemText(index);
         render_harmony();
@@ -361,6 +446,8 @@ void Hueloft::_build()
 
     // Palette name and history.
     QFrame *palette_top = make_frame(QBoxLayout::LeftToRight);
+    set_accessible_role(palette_top, QAccessible::Pane);
+    palette_top->setAccessibleName(QStringLiteral("Build your palette"));
     add(box(palette_top), make_label(QStringLiteral("03  /  BUILD YOUR PALETTE"), "Muted"));
     name_field = new QLineEdit(name);
     name_field->setFixedWidth(chars(name_field, 26) + 2 * 9 + 2);
@@ -379,9 +466,20 @@ void Hueloft::_build()
     vision_combo->setMinimumContentsLength(14);
     connect(vision_combo, &QComboBox::activated, this, [this](int index) { set_vision(colors::Vision(index)); });
     add(box(palette_top), vision_combo);
+    label_for_assistive_technology(vision_combo, vision_combo->accessibleName());
+    auto *shelf_chip = new Chip(QMargins(10, 0, 0, 0));
+    shelf_chip->button()->setAccessibleName(QStringLiteral("Turn off the simulation"));
+    shelf_chip->button()->setToolTip(QStringLiteral("Turn off the simulation: show the real colors"));
+    shelf_chip->button()->setFocusPolicy(Qt::NoFocus);  // the drop-down beside it takes the keys
+    connect(shelf_chip->button(), &QPushButton::clicked, this, [this] { set_vision(colors::Vision::normal); });
+    shelf_chip->hide();
+    vision_chips[1] = shelf_chip;
+    add(box(palette_top), shelf_chip);
     box(palette_top)->addStretch(1);
     redo_button = make_button(QStringLiteral("Redo"));
     undo_button = make_button(QStringLiteral("Undo"));
+    redo_button->setToolTip(QStringLiteral("Redo the palette change (Ctrl+Y or Ctrl+Shift+Z)"));
+    undo_button->setToolTip(QStringLiteral("Undo the last palette change (Ctrl+Z)"));
     connect(redo_button, &QPushButton::clicked, this, [this] { redo(); });
     connect(undo_button, &QPushButton::clicked, this, [this] { undo(); });
     add(box(palette_top), redo_button);
@@ -397,6 +495,7 @@ void Hueloft::_build()
     palette_canvas->setWidgetResizable(false);
     palette_canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     palette_canvas->setFocusPolicy(Qt::NoFocus);  // its swatches take the focus
+    palette_canvas->horizontalScrollBar()->setAccessibleName(QStringLiteral("Palette shelf"));
     palette_inner = new QFrame;
     palette_inner->setObjectName(QStringLiteral("palette_inner"));
     set_accessible_role(palette_inner, QAccessible::List);  // named by the palette
@@ -418,12 +517,14 @@ void Hueloft::_build()
     format_combo->setCurrentText(format_var);
     format_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     format_combo->setMinimumContentsLength(7);
-    format_combo->setAccessibleName(QStringLiteral("Palette text format"));
+    format_combo->setAccessibleName(QStringLiteral("Copy format"));
     connect(format_combo, &QComboBox::currentTextChanged, this, [this](const QString &text) { format_var = text; });
     add(box(footer_controls), format_combo, 8, 8);
+    label_for_assistive_technology(format_combo, format_combo->accessibleName());
     QPushButton *paste_palette_button = make_button(QStringLiteral("Paste palette"));
     QPushButton *remove_button = make_button(QStringLiteral("Remove swatch"));
     connect(paste_palette_button, &QPushButton::clicked, this, [this] { paste_palette(); });
+    remove_button->setToolTip(QStringLiteral("Remove the selected swatch (Delete on a focused swatch)"));
     connect(remove_button, &QPushButton::clicked, this, [this] { remove_color(); });
     add(box(footer_controls), paste_palette_button);
     add(box(footer_controls), remove_button, 8, 8);
@@ -492,11 +593,21 @@ void Hueloft::scroll_page(int delta)
 void Hueloft::set_status(const QString &text)
 {
     status = text;
+    // Under a simulation, look-alikes that a palette change brought or took away are named
+    // after the change's own message.
+    if (vision_var != colors::Vision::normal && look_alikes != reported_look_alikes) {
+        reported_look_alikes = look_alikes;
+        status += u' ' + look_alike_sentence();
+    }
     if (!status_label)
         return;
-    status_label->setText(text);
-    announce_name_change(status_label);  // the status line is a live region
-    show_toast(text);
+    // The status line is a live region: one announcement per status. A new text
+    // announces itself; the same text again is announced here.
+    const bool same = status_label->text() == status;
+    status_label->setText(status);
+    if (same)
+        announce_name_change(status_label);
+    show_toast(status);
 }
 
 void Hueloft::set_name(const QString &text)
@@ -537,7 +648,7 @@ bool Hueloft::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::KeyPress:
-        if (keeps_arrow_keys(watched, event)) {
+        if (button_key(watched, event) || keeps_arrow_keys(watched, event)) {
             event->accept();
             return true;
         }

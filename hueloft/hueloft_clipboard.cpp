@@ -1,4 +1,5 @@
-// Clipboard operations and the seven keyboard shortcuts.
+// Clipboard operations and the keyboard shortcuts: the seven chords of the clipboard, the
+// history and the palette file, and the keys that add, remove and move swatches.
 #include "hueloft/hueloft.h"
 
 #include <QAbstractSpinBox>
@@ -16,15 +17,24 @@ const QString NO_TEXT_PALETTE = QStringLiteral("The clipboard has no text palett
 
 struct Chord {
     int key;
-    bool shift;
+    Qt::KeyboardModifiers modifiers;
     Hueloft::Action action;
 };
 
+constexpr Qt::KeyboardModifiers CTRL = Qt::ControlModifier;
+constexpr Qt::KeyboardModifiers CTRL_SHIFT = Qt::ControlModifier | Qt::ShiftModifier;
+
 const Chord CHORDS[] = {
-    {Qt::Key_C, false, &Hueloft::copy_selected}, {Qt::Key_V, false, &Hueloft::paste_color},
-    {Qt::Key_C, true, &Hueloft::copy_palette},   {Qt::Key_V, true, &Hueloft::paste_palette},
-    {Qt::Key_Z, false, &Hueloft::undo},          {Qt::Key_Y, false, &Hueloft::redo},
-    {Qt::Key_S, false, &Hueloft::export_json},   {Qt::Key_E, true, &Hueloft::pick_screen},
+    {Qt::Key_C, CTRL, &Hueloft::copy_selected},       {Qt::Key_V, CTRL, &Hueloft::paste_color},
+    {Qt::Key_C, CTRL_SHIFT, &Hueloft::copy_palette},  {Qt::Key_V, CTRL_SHIFT, &Hueloft::paste_palette},
+    {Qt::Key_Z, CTRL, &Hueloft::undo},                {Qt::Key_Y, CTRL, &Hueloft::redo},
+    {Qt::Key_S, CTRL, &Hueloft::export_json},         {Qt::Key_E, CTRL_SHIFT, &Hueloft::pick_screen},
+    {Qt::Key_Z, CTRL_SHIFT, &Hueloft::redo},          {Qt::Key_D, CTRL, &Hueloft::add_color},
+    {Qt::Key_Insert, Qt::NoModifier, &Hueloft::add_color},
+    // On a focused shelf swatch only.
+    {Qt::Key_Delete, Qt::NoModifier, &Hueloft::remove_focused_swatch},
+    {Qt::Key_Left, Qt::AltModifier, &Hueloft::move_focused_swatch_left},
+    {Qt::Key_Right, Qt::AltModifier, &Hueloft::move_focused_swatch_right},
 };
 
 // The letter of a key event. Where the keyboard layout gives no Latin letter,
@@ -42,17 +52,14 @@ int letter_of(const QKeyEvent *event)
     return key;
 }
 
-// The action bound to a key event, or none. Only Ctrl and Ctrl+Shift count, so
+// The action bound to a key event, or none. The modifiers must match exactly, so
 // Ctrl+Alt (AltGr on many layouts) keeps typing characters.
 Hueloft::Action chord_action(const QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (modifiers != Qt::ControlModifier && modifiers != (Qt::ControlModifier | Qt::ShiftModifier))
-        return nullptr;
-    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
-    const int letter = letter_of(event);
+    const int key = modifiers.testFlag(Qt::ControlModifier) ? letter_of(event) : event->key();
     for (const Chord &chord : CHORDS) {
-        if (chord.key == letter && chord.shift == shift)
+        if (chord.key == key && chord.modifiers == modifiers)
             return chord.action;
     }
     return nullptr;
@@ -118,6 +125,11 @@ bool Hueloft::shortcut(QKeyEvent *, Action action)
     const bool left_to_input = action == &Hueloft::copy_selected || action == &Hueloft::paste_color
                                || action == &Hueloft::undo || action == &Hueloft::redo;
     if (left_to_input && is_text_input(QApplication::focusWidget()))
+        return false;
+    // Delete and Alt+arrows act on a focused shelf swatch, and are left alone elsewhere.
+    const bool on_swatch = action == &Hueloft::remove_focused_swatch || action == &Hueloft::move_focused_swatch_left
+                           || action == &Hueloft::move_focused_swatch_right;
+    if (on_swatch && shelf_index(QApplication::focusWidget()) < 0)
         return false;
     (this->*action)();
     return true;

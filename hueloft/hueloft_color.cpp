@@ -77,7 +77,7 @@ void Hueloft::update_values()
 
     const int channel_values[3] = {rgb.r, rgb.g, rgb.b};
     for (int k = 0; k < 3; ++k)
-        channels[k]->set_text_value(QString::number(channel_values[k]));
+        channels[k]->show_channel(channel_values[k]);
 
     hue_label->setText(QStringLiteral("Hue ") + colors::fixed(h * 360.0, 1) + QStringLiteral("°  •  Saturation ") +
                        colors::fixed(s * 100.0, 1) + QStringLiteral("%  •  Value ") + colors::fixed(v * 100.0, 1) +
@@ -140,33 +140,42 @@ void Hueloft::apply_channels()
 void Hueloft::set_background(const Rgb &color)
 {
     background = color;
+    background_from_swatch = false;
     update_contrast();
+    show_background_choice();
 }
 
 void Hueloft::update_contrast()
 {
     const double ratio = colors::contrast(rgb, background);
     static_cast<PlainLabel *>(contrast_label)->set_colors(to_qcolor(shown(background)), to_qcolor(shown(rgb)));
-    contrast_info->setText(colors::fixed(ratio, 2) + QStringLiteral(":1  ·  ") + contrast_rating(ratio));
+    // The sample may be simulated; the ratio never is.
+    const QString of = vision_var == colors::Vision::normal ? QString() : QStringLiteral("\nThe ratio of the real colors");
+    contrast_info->setText(colors::fixed(ratio, 2) + QStringLiteral(":1  ·  ") + contrast_rating(ratio) + of);
 }
 
 void Hueloft::render_harmony()
 {
     // The old swatches leave the strip at once but are deleted later, since this may run
-    // inside the click of one of them.
+    // inside the click of one of them. A swatch with the keyboard focus hands it to the new
+    // swatch at its place, so Space after Space stays in the strip.
     auto *layout = static_cast<QBoxLayout *>(harmony_strip->layout());
+    int focused = -1;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QWidget *old = layout->itemAt(i)->widget(); old && old->hasFocus())
+            focused = i;
+    std::vector<QWidget *> old_swatches;
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
-        }
+        if (QWidget *old = item->widget())
+            old_swatches.push_back(old);
         delete item;
     }
     layout->setContentsMargins(3, 0, 3, 0);
     layout->setSpacing(6);
     const Palette swatches = colors::harmony(rgb, harmony_var);
     set_accessible_name(harmony_strip, harmony_var + QStringLiteral(" harmony"));
+    bool current_marked = false;
+    std::vector<HarmonySwatch *> made;
     for (std::size_t i = 0; i < swatches.size(); ++i) {
         const Rgb color = swatches[i];
         auto *swatch = new HarmonySwatch(to_qcolor(shown(color)), harmony_strip);
@@ -175,8 +184,23 @@ void Hueloft::render_harmony()
                                       .arg(i + 1)
                                       .arg(swatches.size())
                                       .arg(colors::rgb_hex(color)));
+        // The current color's own swatch carries the selection mark.
+        const bool current = !current_marked && color == rgb;
+        current_marked = current_marked || current;
+        swatch->set_current(current);
+        set_accessible_selected(swatch, current);
         connect(swatch, &QAbstractButton::clicked, this, [this, color] { set_rgb(color); });
         layout->addWidget(swatch);
+        swatch->show();  // at once, so that it can take the focus now
+        made.push_back(swatch);
     }
     order_focus_within(harmony_strip);
+    if (focused >= 0 && !made.empty())
+        made[std::min(std::size_t(focused), made.size() - 1)]->setFocus(Qt::OtherFocusReason);
+    // Gone only once the focus has its new place, so it never passes to a neighbour.
+    for (QWidget *old : old_swatches) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
 }

@@ -6,6 +6,7 @@
 #include "hueloft/widgets/accessibility.h"
 #include "hueloft/widgets/channel_spin_box.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,10 +15,14 @@
 #include <QScrollArea>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int TOAST_MARGIN = 24;   // between the overlay and the window's bottom edge
 constexpr int TOAST_PADDING = 14;  // the overlay's padding left and right of its text
+constexpr int TOAST_REACH = 160;   // how far from the window's edges it may move to avoid controls
+constexpr int TOAST_STEP = 8;      // the steps of that search
 
 bool takes_tab_focus(const QWidget *widget) { return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus; }
 
@@ -64,6 +69,28 @@ bool is_arrow(int key)
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
 
+// The buttons of a strip of swatches, in their order along it.
+std::vector<QWidget *> swatches_of(QWidget *strip)
+{
+    std::vector<QWidget *> swatches;
+    QLayout *layout = strip->layout();
+    for (int i = 0; i < layout->count(); ++i)
+        if (auto *button = qobject_cast<QAbstractButton *>(layout->itemAt(i)->widget()); button && !button->isHidden())
+            swatches.push_back(button);
+    return swatches;
+}
+
+// How much of the rectangle the controls in view would hide under it.
+int covered_area(const QRect &rect, const std::vector<QRect> &controls)
+{
+    int area = 0;
+    for (const QRect &control : controls) {
+        const QRect both = rect.intersected(control);
+        area += both.width() * both.height();
+    }
+    return area;
+}
+
 }  // namespace
 
 void Hueloft::_order_focus()
@@ -105,6 +132,54 @@ bool Hueloft::keeps_arrow_keys(QObject *watched, QEvent *event) const
     return is_arrow(static_cast<QKeyEvent *>(event)->key());
 }
 
+// Buttons take no arrow keys: focus moves between controls only by Tab, except along the
+// shelf and the harmony strip, where Left and Right go to the neighbouring swatch and Home
+// and End to the first and the last. Enter and Return press the focused button, as Space does.
+bool Hueloft::button_key(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !root)
+        return false;
+    auto *button = qobject_cast<QAbstractButton *>(watched);
+    if (!button || !root->isAncestorOf(button))
+        return false;
+    const auto *key_event = static_cast<QKeyEvent *>(event);
+    const int key = key_event->key();
+    const bool plain = (key_event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (!plain)
+            return false;
+        if (button->isEnabled())
+            button->click();
+        return true;
+    }
+    if (!is_arrow(key) && key != Qt::Key_Home && key != Qt::Key_End)
+        return false;
+    QWidget *strip = button->parentWidget();
+    if (strip != palette_inner && strip != harmony_strip)
+        return is_arrow(key);
+    if (!plain || key == Qt::Key_Up || key == Qt::Key_Down)
+        return true;
+    const std::vector<QWidget *> swatches = swatches_of(strip);
+    const auto at = std::find(swatches.begin(), swatches.end(), button);
+    if (at == swatches.end())
+        return true;
+    const std::ptrdiff_t index = at - swatches.begin(), last = std::ptrdiff_t(swatches.size()) - 1;
+    std::ptrdiff_t target = index;
+    if (key == Qt::Key_Left)
+        target = std::max<std::ptrdiff_t>(0, index - 1);
+    else if (key == Qt::Key_Right)
+        target = std::min(last, index + 1);
+    else
+        target = key == Qt::Key_Home ? 0 : last;
+    if (target != index) {
+        QWidget *next = swatches[std::size_t(target)];
+        next->setFocus(Qt::OtherFocusReason);
+        if (strip == palette_inner && palette_canvas)
+            palette_canvas->ensureWidgetVisible(next, 0, 0);
+    }
+    return true;
+}
+
 bool Hueloft::status_in_view() const
 {
     if (!status_label || !viewport)
@@ -122,6 +197,9 @@ void Hueloft::_build_toast()
     toast->setAlignment(Qt::AlignCenter);
     toast->setFocusPolicy(Qt::NoFocus);
     toast->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // It repeats the status line, which alone announces each status: named once, its new
+    // texts make no announcement of their own.
+    toast->setAccessibleName(QStringLiteral("Status overlay"));
     toast->hide();
     toast_timer.setSingleShot(true);
     toast_timer.setInterval(TOAST_MS);
@@ -137,7 +215,48 @@ void Hueloft::place_toast()
     const int text_width = toast->fontMetrics().horizontalAdvance(toast->text()) + 2 * TOAST_PADDING + 2;
     const int width = std::min(text_width + frame.left() + frame.right(), root->width() - 2 * TOAST_MARGIN);
     const int height = toast->heightForWidth(width) > 0 ? toast->heightForWidth(width) : toast->sizeHint().height();
-    toast->setGeometry((root->width() - width) / 2, root->height() - TOAST_MARGIN - height, width, height);
+
+    // The controls in view, which it should not cover.
+    std::vector<QRect> controls;
+    if (viewport) {
+        const QRect page(viewport->mapTo(root, QPoint(0, 0)), viewport->viewport()->size());
+        for (QWidget *widget : shell->findChildren<QWidget *>()) {
+            if (!takes_tab_focus(widget) || !widget->isVisible() || widget->focusProxy())
+                continue;
+            const QRect shown = QRect(widget->mapTo(root, QPoint(0, 0)), widget->size()).intersected(page);
+            if (!shown.isEmpty())
+                controls.push_back(shown);
+        }
+    }
+    // The bottom right corner when it covers no control; else the first place that covers
+    // none, searched leftwards along the bottom edge and then upwards from it, then along
+    // the top edge and downwards; else the place that covers the least.
+    const QSize size(width, height);
+    const int left = TOAST_MARGIN, right = root->width() - TOAST_MARGIN - width;
+    const int bottom = root->height() - TOAST_MARGIN - height, top = TOAST_MARGIN;
+    const int reach = std::max(0, std::min(TOAST_REACH, (bottom - top) / 2));
+    // From the usual margin, first nearer the edge, then inwards.
+    std::vector<int> offsets;
+    for (int outward = 0; outward <= TOAST_MARGIN - TOAST_STEP; outward += TOAST_STEP)
+        offsets.push_back(-outward);
+    for (int inward = TOAST_STEP; inward <= reach; inward += TOAST_STEP)
+        offsets.push_back(inward);
+    QRect best(QPoint(right, bottom), size);
+    int least = covered_area(best, controls);
+    for (const int direction : {-1, 1}) {
+        const int edge = direction < 0 ? bottom : top;
+        for (auto offset = offsets.begin(); offset != offsets.end() && least > 0; ++offset) {
+            for (int x = right; x >= left && least > 0; x -= TOAST_STEP) {
+                const QRect place(QPoint(x, edge + direction * *offset), size);
+                const int covered = covered_area(place, controls);
+                if (covered < least) {
+                    best = place;
+                    least = covered;
+                }
+            }
+        }
+    }
+    toast->setGeometry(best);
 }
 
 void Hueloft::show_toast(const QString &text)

@@ -27,26 +27,39 @@ const QString REMOVED = QStringLiteral("Swatch removed. Undo is available.");
 const QString NOTHING_TO_RESTORE = QStringLiteral("No palette change to restore.");
 const QString UNDONE = QStringLiteral("Undid palette change.");
 const QString REDONE = QStringLiteral("Redid palette change.");
+const QString SWATCH_KEYS = QStringLiteral("Enter selects it, Delete removes it, Alt+Left and Alt+Right move it.");
 
 constexpr int RING = 2;             // focus highlight, outside the border
 constexpr int SELECTED_BORDER = 3;  // solid border of the selected swatch
 constexpr int BORDER = 1;           // solid border of the others
 constexpr int PADDING = 1;          // between the thickest border and the text
 constexpr int GAP = 8;              // space right of every swatch
+constexpr int CORNER = 16;          // the selection mark's sides
+
+// What the shelf shows of a swatch that looks like others under the vision preview.
+struct LookAlikeMark {
+    QString tag;          // "≈04", or "≈04+" when it looks like more than one
+    bool alike = false;   // alike, rather than hard to tell apart
+    QString sentence;     // for the tooltip and assistive technology
+    bool operator==(const LookAlikeMark &) const = default;
+};
 
 // A palette swatch: a push button that paints itself, so the theme does not
-// reach it. From the outside in: the focus highlight (ACCENT while selected or
-// focused, else the page background), a solid black border (3 pixels when
-// selected, else 1), then the swatch color with its number and hex text in ink.
-// The outer size stays the same either way, so selecting does not move the row.
-// Pressed and moved past the platform's drag distance, it starts a drag instead of
-// a click.
+// reach it. From the outside in: the focus ring (ACCENT while it has the keyboard
+// focus, else the page background), a solid black border (3 pixels when selected,
+// else 1), then the swatch color with its number and hex text in ink. The selected
+// swatch carries a mark in its top-left corner, so selection and focus never look
+// alike; a swatch that looks like another under the vision preview carries a tag
+// naming it in its top-right corner. The outer size stays the same either way, so
+// selecting does not move the row. Pressed and moved past the platform's drag
+// distance, it starts a drag instead of a click.
 class SwatchButton final : public QPushButton {
 public:
     explicit SwatchButton(QWidget *parent) : QPushButton(parent)
     {
         setAutoDefault(false);
         setFocusPolicy(Qt::StrongFocus);
+        setToolTip(SWATCH_KEYS);
         set_accessible_role(this, QAccessible::ListItem);
     }
 
@@ -54,22 +67,26 @@ public:
 
     // Shows the swatch at 0-based position index of count, painted in seen (the color as the
     // vision preview draws it) and labelled with its real color; repaints only what changed.
-    void show_swatch(int index, int count, const Rgb &color, const Rgb &seen, bool is_selected)
+    void show_swatch(int index, int count, const Rgb &color, const Rgb &seen, bool is_selected,
+                     const LookAlikeMark &mark)
     {
         const QString hex = colors::rgb_hex(color);
         const QString label = QString::number(index + 1).rightJustified(2, QLatin1Char('0')) + QLatin1Char('\n') + hex;
         const QColor new_fill(seen.r, seen.g, seen.b);
         if (label != text())
             setText(label);
-        set_accessible_name(this, QStringLiteral("Swatch %1 of %2, %3%4")
-                                      .arg(index + 1)
-                                      .arg(count)
-                                      .arg(hex, is_selected ? QStringLiteral(", selected") : QString()));
+        // The selection is a state, never part of the name.
+        set_accessible_name(this, QStringLiteral("Swatch %1 of %2, %3").arg(index + 1).arg(count).arg(hex));
         set_accessible_selected(this, is_selected);
-        if (new_fill != fill || is_selected != selected) {
+        if (mark != look_alike) {
+            setToolTip(mark.sentence.isEmpty() ? SWATCH_KEYS : mark.sentence + QLatin1Char('\n') + SWATCH_KEYS);
+            set_accessible_description(this, mark.sentence);
+        }
+        if (new_fill != fill || is_selected != selected || mark != look_alike) {
             fill = new_fill;
             ink = QColor(colors::ink(seen));
             selected = is_selected;
+            look_alike = mark;
             update();
         }
     }
@@ -104,7 +121,7 @@ protected:
     {
         QPainter painter(this);
         QRect area = rect();
-        painter.fillRect(area, selected || hasFocus() ? ACCENT : BG);
+        painter.fillRect(area, hasFocus() ? ACCENT : BG);
         area.adjust(RING, RING, -RING, -RING);
         painter.fillRect(area, Qt::black);
         const int border = selected ? SELECTED_BORDER : BORDER;
@@ -113,13 +130,58 @@ protected:
         painter.setPen(ink);
         painter.setFont(font());
         painter.drawText(area, Qt::AlignCenter, text());
+        if (selected)
+            paint_corner_mark(painter, area.topLeft(), CORNER);
+        if (!look_alike.tag.isEmpty())
+            paint_tag(painter, area, look_alike.tag, look_alike.alike);
     }
 
 private:
     QColor fill, ink;
     bool selected = false;
+    LookAlikeMark look_alike;
     std::optional<QPoint> press_at;  // where the left button went down
 };
+
+QString number(int index) { return QString::number(index + 1).rightJustified(2, QLatin1Char('0')); }
+
+// Each swatch's mark: the swatches it looks like, the closest tier first.
+std::vector<LookAlikeMark> look_alike_marks(const std::vector<colors::SwatchPair> &pairs, std::size_t count,
+                                            const QString &vision)
+{
+    std::vector<QStringList> alike(count), hard(count);
+    for (const colors::SwatchPair &pair : pairs) {
+        auto &to = pair.likeness == colors::Likeness::alike ? alike : hard;
+        to[std::size_t(pair.first)] << number(pair.second);
+        to[std::size_t(pair.second)] << number(pair.first);
+    }
+    const auto list = [](const QStringList &numbers) {
+        if (numbers.size() == 1)
+            return numbers.front();
+        return numbers.mid(0, numbers.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + numbers.back();
+    };
+    const auto swatches = [&](const QStringList &numbers) {
+        return (numbers.size() == 1 ? QStringLiteral("swatch ") : QStringLiteral("swatches ")) + list(numbers);
+    };
+    std::vector<LookAlikeMark> marks(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (alike[i].isEmpty() && hard[i].isEmpty())
+            continue;
+        LookAlikeMark &mark = marks[i];
+        mark.alike = !alike[i].isEmpty();
+        const QStringList &closest = mark.alike ? alike[i] : hard[i];
+        const bool more = closest.size() + (mark.alike ? hard[i].size() : 0) > 1;
+        mark.tag = QStringLiteral("≈") + closest.front() + (more ? QStringLiteral("+") : QString());
+        QStringList parts;
+        if (!alike[i].isEmpty())
+            parts << QStringLiteral("Looks like ") + swatches(alike[i]);
+        if (!hard[i].isEmpty())
+            parts << (parts.isEmpty() ? QStringLiteral("Hard to tell apart from ") : QStringLiteral("hard to tell apart from "))
+                         + swatches(hard[i]);
+        mark.sentence = parts.join(QStringLiteral(", and ")) + QStringLiteral(" with ") + vision + u'.';
+    }
+    return marks;
+}
 
 }  // namespace
 
@@ -183,16 +245,67 @@ void Hueloft::remove_color()
         set_status(NO_REMOVE_TARGET);
         return;
     }
+    remove_swatch(*selected_index);
+}
+
+// The selection goes with any removal, as with the button.
+void Hueloft::remove_swatch(int index)
+{
+    if (index < 0 || index >= int(colors.size()))
+        return;
     if (colors.size() <= 1) {
         set_status(LAST_SWATCH);
         return;
     }
     checkpoint();
-    colors.erase(colors.begin() + *selected_index);
+    colors.erase(colors.begin() + index);
     selected_index.reset();
     render_palette();
     save_soon();
     set_status(REMOVED);
+}
+
+int Hueloft::shelf_index(const QWidget *widget) const
+{
+    if (!widget || !palette_inner || widget->parentWidget() != palette_inner)
+        return -1;
+    const int index = palette_inner->layout()->indexOf(widget);
+    return index < int(colors.size()) ? index : -1;
+}
+
+QWidget *Hueloft::shelf_swatch(int index) const
+{
+    if (!palette_inner || index < 0 || index >= int(colors.size()))
+        return nullptr;
+    QLayoutItem *item = palette_inner->layout()->itemAt(index);
+    return item ? item->widget() : nullptr;
+}
+
+void Hueloft::remove_focused_swatch() { remove_swatch(shelf_index(QApplication::focusWidget())); }
+
+// The focus goes along with the moved swatch, so the keys can carry it further.
+void Hueloft::move_focused_swatch_left()
+{
+    const int index = shelf_index(QApplication::focusWidget());
+    if (index <= 0)
+        return;
+    move_swatch(index, index - 1);
+    if (QWidget *moved = shelf_swatch(index - 1)) {
+        moved->setFocus(Qt::OtherFocusReason);
+        palette_canvas->ensureWidgetVisible(moved, 0, 0);
+    }
+}
+
+void Hueloft::move_focused_swatch_right()
+{
+    const int index = shelf_index(QApplication::focusWidget());
+    if (index < 0 || index + 1 >= int(colors.size()))
+        return;
+    move_swatch(index, index + 1);
+    if (QWidget *moved = shelf_swatch(index + 1)) {
+        moved->setFocus(Qt::OtherFocusReason);
+        palette_canvas->ensureWidgetVisible(moved, 0, 0);
+    }
 }
 
 // Brings the shelf in line with the palette: one button per swatch, in order, each
@@ -256,8 +369,10 @@ void Hueloft::render_palette()
         }
         order_focus_within(palette_inner);
     }
+    check_look_alikes();
+    std::vector<LookAlikeMark> marks = look_alike_marks(look_alikes, count, VISION_NAMES[int(vision_var)].toLower());
     for (std::size_t i = 0; i < count; ++i)
-        buttons[i]->show_swatch(int(i), int(count), colors[i], shown(colors[i]), selected_index == int(i));
+        buttons[i]->show_swatch(int(i), int(count), colors[i], shown(colors[i]), selected_index == int(i), marks[i]);
 
     // The view stays where it was; a shorter row only pulls it back as far as needed.
     if (scroll) {

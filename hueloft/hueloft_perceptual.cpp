@@ -5,6 +5,7 @@
 #include "hueloft/widgets/theme.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QLabel>
 
 namespace {
@@ -47,6 +48,22 @@ void Hueloft::set_swatch_background()
     if (!selected_index || *selected_index >= int(colors.size()))
         return;   // the button is disabled while no swatch is selected
     set_background(colors[std::size_t(*selected_index)]);
+    background_from_swatch = true;
+    show_background_choice();
+}
+
+// The button of the background in use is checked: it looks pressed in and says so.
+void Hueloft::show_background_choice()
+{
+    const std::pair<QPushButton *, bool> choices[] = {
+        {white_button, !background_from_swatch && background == Rgb{255, 255, 255}},
+        {black_button, !background_from_swatch && background == Rgb{0, 0, 0}},
+        {swatch_background_button, background_from_swatch},
+    };
+    for (const auto &[button, in_use] : choices) {
+        if (button && button->isChecked() != in_use)
+            button->setChecked(in_use);  // which tells assistive technology
+    }
 }
 
 void Hueloft::set_vision(colors::Vision vision)
@@ -57,29 +74,66 @@ void Hueloft::set_vision(colors::Vision vision)
     // Only the drawing changes: the palette, the current color and the fields stay.
     const Rgb seen = shown(rgb);
     static_cast<PlainLabel *>(preview)->set_colors(QColor(seen.r, seen.g, seen.b), QColor(colors::ink(seen)));
+    // The chips say so beside the preview and over the shelf, where the drawing changes.
+    const QString simulating = QStringLiteral("Simulating ") + VISION_NAMES[int(vision)].toLower();
+    for (QWidget *chip : vision_chips) {
+        if (!chip)
+            continue;
+        static_cast<Chip *>(chip)->set_text(simulating);
+        chip->setVisible(vision != colors::Vision::normal);
+    }
     update_contrast();
     render_harmony();
     render_palette();
 
     if (vision == colors::Vision::normal) {
+        reported_look_alikes.clear();
         set_status(REAL_COLORS);
         return;
     }
-    const QString name = VISION_NAMES[int(vision)].toLower();
-    const std::vector<colors::SwatchPair> pairs = colors::confusable_pairs(colors, vision);
-    if (pairs.empty()) {
-        set_status(QStringLiteral("No two swatches look alike with %1.").arg(name));
-        return;
+    reported_look_alikes = look_alikes;
+    set_status(look_alike_sentence());
+}
+
+// Under a simulation the shelf's look-alikes are found again after every change of the
+// palette; the status line names them with the next message once they differ from what it
+// named last.
+void Hueloft::check_look_alikes()
+{
+    if (vision_var == colors::Vision::normal)
+        look_alikes.clear();
+    else
+        look_alikes = colors::confusable_pairs(colors, vision_var);
+}
+
+// "Swatches 03 and 04 are hard to tell apart with deuteranopia.": the pairs that look alike
+// first, then those that are hard to tell apart, three at most by name.
+QString Hueloft::look_alike_sentence() const
+{
+    const QString name = VISION_NAMES[int(vision_var)].toLower();
+    if (look_alikes.empty())
+        return QStringLiteral("No two swatches look alike with %1.").arg(name);
+    QStringList alike, hard;
+    std::size_t named = 0;
+    for (const colors::Likeness likeness : {colors::Likeness::alike, colors::Likeness::hard_to_tell_apart}) {
+        for (const colors::SwatchPair &pair : look_alikes) {
+            if (pair.likeness != likeness || named == std::size_t(PAIRS_NAMED))
+                continue;
+            (likeness == colors::Likeness::alike ? alike : hard)
+                .append(swatch_number(pair.first) + QStringLiteral(" and ") + swatch_number(pair.second));
+            ++named;
+        }
     }
-    QStringList named;
-    for (std::size_t k = 0; k < pairs.size() && k < std::size_t(PAIRS_NAMED); ++k)
-        named.append(swatch_number(pairs[k].first) + QStringLiteral(" and ") + swatch_number(pairs[k].second));
-    QString sentence = QStringLiteral("Swatches ") + named.join(QStringLiteral(", ")) +
-                       QStringLiteral(" look alike with ") + name;
-    const std::size_t more = pairs.size() - std::size_t(named.size());
+    QStringList clauses;
+    if (!alike.isEmpty())
+        clauses << alike.join(QStringLiteral(", ")) + QStringLiteral(" look alike");
+    if (!hard.isEmpty())
+        clauses << hard.join(QStringLiteral(", ")) + QStringLiteral(" are hard to tell apart");
+    QString sentence = QStringLiteral("Swatches ") + clauses.join(QStringLiteral(" and ")) + QStringLiteral(" with ") + name;
+    const std::size_t more = look_alikes.size() - named;
     if (more == 1)
         sentence += QStringLiteral(", and 1 more pair");
     else if (more > 1)
         sentence += QStringLiteral(", and %1 more pairs").arg(more);
-    set_status(sentence + u'.');
+    return sentence + u'.';
 }

@@ -37,10 +37,13 @@ public:
             return widget()->property(VALUE_TEXT).toString();
         if (t == QAccessible::Description && widget()->accessibleDescription().isEmpty())
             return widget()->property(VALUE_TEXT).toString();
-        // A status line is named by what it says.
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+        // A status line is named by what it says, a button by its text.
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
             if (auto *label = qobject_cast<QLabel *>(widget()))
                 return label->text();
+            if (auto *button = qobject_cast<QAbstractButton *>(widget()))
+                return button->text();
+        }
         return QAccessibleWidget::text(t);
     }
 
@@ -50,6 +53,10 @@ public:
         if (role() == QAccessible::ListItem) {
             s.selectable = true;
             s.selected = widget()->property(SELECTED).toBool();
+        }
+        if (auto *button = qobject_cast<QAbstractButton *>(widget()); button && button->isCheckable()) {
+            s.checkable = true;
+            s.checked = button->isChecked();
         }
         return s;
     }
@@ -128,6 +135,18 @@ void set_accessible_value_text(QWidget *widget, const QString &text)
     widget->setProperty(VALUE_TEXT, text);
     QAccessibleValueChangeEvent event(widget, text);
     QAccessible::updateAccessibility(&event);
+    // Without a value interface, screen readers hear the change as the description's.
+    if (widget->accessibleDescription().isEmpty()) {
+        QAccessibleEvent described(widget, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&described);
+    }
+}
+
+void set_accessible_description(QWidget *widget, const QString &description)
+{
+    if (widget->accessibleDescription() == description)
+        return;
+    widget->setAccessibleDescription(description);  // Qt announces the new description itself
 }
 
 void set_accessible_selected(QWidget *widget, bool selected)

@@ -28,6 +28,9 @@ void set_accessible_value_text(QWidget *widget, const QString &text);
 // A list item's selected state.
 void set_accessible_selected(QWidget *widget, bool selected);
 
+// Describes the widget (empty: no description) and announces a changed description.
+void set_accessible_description(QWidget *widget, const QString &description);
+
 // Renames the widget and announces the new name when it changed.
 void set_accessible_name(QWidget *widget, const QString &name);
 

@@ -40,14 +40,19 @@ ChannelSpinBox::ChannelSpinBox(QWidget *parent) : QAbstractSpinBox(parent)
 
 QString ChannelSpinBox::text_value() const { return lineEdit()->text(); }
 
-int ChannelSpinBox::value() const { return int(read_clamped(text_value()).value_or(LOWEST)); }
-
 void ChannelSpinBox::set_text_value(const QString &text)
 {
-    if (lineEdit()->text() == text)
+    if (lineEdit()->text() != text)
+        lineEdit()->setText(text);
+}
+
+void ChannelSpinBox::show_channel(int value)
+{
+    set_text_value(QString::number(value));
+    if (value == channel)
         return;
-    lineEdit()->setText(text);
-    QAccessibleValueChangeEvent event(this, value());
+    channel = value;
+    QAccessibleValueChangeEvent event(this, value);
     QAccessible::updateAccessibility(&event);
 }
 

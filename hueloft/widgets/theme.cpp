@@ -1,11 +1,13 @@
 #include "hueloft/widgets/theme.h"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -127,6 +129,20 @@ void draw_box(QPainter *painter, const QRect &rect, qreal radius, const QColor &
     painter->restore();
 }
 
+// Only the border of such a box, drawn over what is inside it.
+void draw_border(QPainter *painter, const QRect &rect, qreal radius, const QColor &border, int border_width)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath ring;
+    ring.setFillRule(Qt::OddEvenFill);
+    ring.addRoundedRect(QRectF(rect), radius, radius);
+    const qreal inner = std::max<qreal>(0, radius - border_width);
+    ring.addRoundedRect(QRectF(rect).adjusted(border_width, border_width, -border_width, -border_width), inner, inner);
+    painter->fillPath(ring, border);
+    painter->restore();
+}
+
 // The border of an input: REFUSED after a refused text, ACCENT while focused, else EDGE.
 std::pair<QColor, int> input_border(const QStyleOption *option, const QWidget *widget)
 {
@@ -161,9 +177,11 @@ const QMargins FIELD_BOX(10, 10, 10, 10);   // padding 9
 const QMargins DROP_BOX(8, 8, 8, 8);        // padding 7
 const QMargins SPIN_BOX(5, 7, 5, 7);        // padding 4 by 6
 const QMargins TOAST_BOX(15, 9, 15, 9);     // the status overlay: padding 14 by 8
+const QMargins CHIP_BUTTON_BOX(7, 2, 7, 2); // a chip's button: padding 6 by 1
 constexpr int DROP_ARROW = 22;                        // a drop-down's arrow, right of its text
 constexpr int SPIN_BUTTON = 19;                       // a spin box's arrow button, its left line included
 constexpr int ITEM_PAD_Y = 5;                         // above and below a drop-down's rows
+constexpr int POPUP_BORDER = 1;                       // around a drop-down's open list
 constexpr int BAR = 12, BAR_MIN = 32, BAR_MARGIN = 2; // scroll bars
 constexpr int GROOVE = 10, KNOB_W = 18, KNOB_H = 20;  // slider groove and knob, borders included
 
@@ -264,7 +282,7 @@ public:
         case SH_ComboBox_Popup:
             return 0;  // the list opens below the field
         case SH_ComboBox_PopupFrameStyle:
-            return QFrame::NoFrame;
+            return QFrame::Box | QFrame::Plain;  // a 1-pixel line, drawn in EDGE below
         case SH_ScrollBar_Transient:
             return 0;
         default:
@@ -277,7 +295,7 @@ public:
     {
         switch (type) {
         case CT_PushButton:
-            return size.grownBy(BUTTON_BOX);
+            return size.grownBy(is_variant(widget, "Chip") ? CHIP_BUTTON_BOX : BUTTON_BOX);
         case CT_LineEdit:
             if (in_spin_box(widget))
                 return size;
@@ -306,7 +324,18 @@ public:
                 break;
             return option->rect.marginsRemoved(FIELD_BOX);
         case SE_PushButtonContents:
-            return option->rect.marginsRemoved(BUTTON_BOX);
+            return option->rect.marginsRemoved(is_variant(widget, "Chip") ? CHIP_BUTTON_BOX : BUTTON_BOX);
+        case SE_ItemViewItemText:
+            // A row's text starts where the closed drop-down's does: its border and padding
+            // from the list's outer edge.
+            if (in_combo_popup(widget)) {
+                // The base style draws the text inside this box, a focus margin in.
+                const int margin = pixelMetric(PM_FocusFrameHMargin, option, widget) + 1;
+                QRect text = QProxyStyle::subElementRect(element, option, widget);
+                text.setLeft(option->rect.left() + DROP_BOX.left() - POPUP_BORDER - margin);
+                return text;
+            }
+            break;
         default:
             break;
         }
@@ -441,15 +470,27 @@ public:
             if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option)) {
                 const bool accent = is_variant(widget, "Accent");
                 const bool enabled = option->state & State_Enabled;
-                const bool active = option->state & (State_MouseOver | State_Sunken | State_On);
+                const bool checked = option->state & State_On;
+                const bool active = option->state & (State_MouseOver | State_Sunken);
                 QColor fill = accent ? (active ? ACCENT_ACTIVE : ACCENT) : (active ? BUTTON_ACTIVE : BUTTON);
                 QColor text = accent ? BG : TEXT;
+                if (checked && !accent) {
+                    // Pressed in: the field's dark fill, its text in ACCENT.
+                    fill = FIELD;
+                    text = ACCENT;
+                }
                 if (!enabled) {
                     fill = BUTTON_DISABLED;
                     text = TEXT_DISABLED;
                 }
                 const bool focus = option->state & State_HasFocus;
                 draw_box(painter, option->rect, 6, fill, focus ? (accent ? TEXT : ACCENT) : EDGE, focus ? 2 : 1);
+                if (checked && enabled) {
+                    // A shadow along the top edge, as a key that is held down.
+                    const int inset = focus ? 2 : 1;
+                    painter->fillRect(QRect(option->rect.left() + 6, option->rect.top() + inset, option->rect.width() - 12, 2),
+                                      BG);
+                }
                 // The base style lays out the icon, when there is one, and the text.
                 QStyleOptionButton label = *button;
                 label.rect = subElementRect(SE_PushButtonContents, option, widget);
@@ -458,6 +499,18 @@ public:
                 QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
             }
             return;
+        case CE_ShapedFrame:
+            // The open list's border against the page. The drop-down gives the list its own
+            // colors, so the line's color is set here rather than in its palette.
+            if (widget && widget->inherits("QComboBoxPrivateContainer")) {
+                painter->save();
+                painter->setPen(EDGE);
+                painter->setBrush(Qt::NoBrush);
+                painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+                painter->restore();
+                return;
+            }
+            break;
         case CE_ComboBoxLabel:
             if (const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option)) {
                 QRect field = subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget);
@@ -525,14 +578,18 @@ public:
                 painter->restore();
                 painter->fillRect(button.left(), button.top(), 1, button.height(), EDGE);
             }
+            // The border goes over the arrow buttons too, so a refused value is outlined whole.
+            draw_border(painter, option->rect, 6, border, width);
             return;
         }
         case CC_Slider:
             if (const auto *slider = qstyleoption_cast<const QStyleOptionSlider *>(option)) {
                 const QRect groove = subControlRect(CC_Slider, slider, SC_SliderGroove, widget);
                 const QRect knob = subControlRect(CC_Slider, slider, SC_SliderHandle, widget);
-                draw_box(painter, groove, 4, FIELD, EDGE, 1);
-                const bool lit = (option->state & State_HasFocus) ||
+                // With the keyboard focus the groove is outlined in ACCENT, as the fields are.
+                const bool focus = option->state & State_HasFocus;
+                draw_box(painter, groove, 4, FIELD, focus ? ACCENT : EDGE, focus ? 2 : 1);
+                const bool lit = focus ||
                                  ((option->state & State_MouseOver) && (option->activeSubControls & SC_SliderHandle));
                 draw_box(painter, knob, 8, PANEL, lit ? ACCENT : MUTED, 2);
             }
@@ -540,6 +597,8 @@ public:
         case CC_ScrollBar:
             if (const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option)) {
                 painter->fillRect(option->rect, BG);
+                if (bar->maximum <= bar->minimum)
+                    return;  // nothing to scroll: an empty track
                 const QRect handle = subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget)
                                          .adjusted(BAR_MARGIN, BAR_MARGIN, -BAR_MARGIN, -BAR_MARGIN);
                 const bool hovered = (option->state & State_MouseOver) && (option->activeSubControls & SC_ScrollBarSlider);
@@ -687,6 +746,14 @@ HarmonySwatch::HarmonySwatch(const QColor &color, QWidget *parent) : QAbstractBu
     setAccessibleName(hex(color));
 }
 
+void HarmonySwatch::set_current(bool current)
+{
+    if (current == current_)
+        return;
+    current_ = current;
+    update();
+}
+
 QSize HarmonySwatch::sizeHint() const
 {
     const QFontMetrics metrics(font());
@@ -696,7 +763,12 @@ QSize HarmonySwatch::sizeHint() const
 void HarmonySwatch::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), color_);
+    // An EDGE outline, so a dark harmony keeps its shape on the page.
+    painter.fillRect(rect(), EDGE);
+    const QRect inside = rect().adjusted(1, 1, -1, -1);
+    painter.fillRect(inside, color_);
+    if (current_)
+        paint_corner_mark(painter, inside.topLeft(), 10);
     if (hasFocus()) {
         // The ring keeps a dark line inside it, so it shows on a swatch of its own color.
         painter.setPen(QPen(ACCENT, 2));
@@ -704,6 +776,85 @@ void HarmonySwatch::paintEvent(QPaintEvent *)
         painter.setPen(QPen(BG, 1));
         painter.drawRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5));
     }
+}
+
+namespace {
+
+// A label that may be narrower than its text, which it then ends with an ellipsis.
+class ElidedLabel final : public TextLabel {
+public:
+    using TextLabel::TextLabel;
+
+    QSize minimumSizeHint() const override { return {0, TextLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setFont(font());
+        const QRect area = contentsRect();
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
+}  // namespace
+
+Chip::Chip(const QMargins &outer, QWidget *parent) : QFrame(parent), outer_(outer)
+{
+    setObjectName(QStringLiteral("chip"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(QMargins(12, 3, 3, 3) + outer);
+    layout->setSpacing(8);
+    label_ = new ElidedLabel(this);
+    label_->setFont(ui_font(10));
+    label_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    layout->addWidget(label_, 1);
+    button_ = make_button(QStringLiteral("×"), "Chip", this);
+    button_->setFont(ui_font(10));
+    layout->addWidget(button_);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+void Chip::set_text(const QString &text) { label_->setText(text); }
+
+QString Chip::text() const { return label_->text(); }
+
+void Chip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRect box = rect().marginsRemoved(outer_);
+    draw_box(&painter, box, box.height() / 2.0, DROP_DOWN, ACCENT, 1);
+}
+
+void paint_corner_mark(QPainter &painter, QPoint top_left, int side)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF corner(top_left);
+    const QPolygonF triangle{corner, corner + QPointF(side, 0), corner + QPointF(0, side)};
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ACCENT);
+    painter.drawPolygon(triangle);
+    painter.setPen(QPen(BG, 1.5));
+    painter.drawLine(corner + QPointF(side, 0), corner + QPointF(0, side));
+    painter.restore();
+}
+
+void paint_tag(QPainter &painter, const QRect &area, const QString &text, bool strong)
+{
+    painter.save();
+    QFont font = ui_font(8);
+    font.setBold(true);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(text) + 8, height = metrics.height() + 2;
+    const QRect tag(area.right() - 2 - width + 1, area.top() + 2, width, height);
+    draw_box(&painter, tag, 4, strong ? REFUSED : BG, REFUSED, 1);
+    painter.setPen(strong ? BG : REFUSED);
+    painter.drawText(tag, Qt::AlignCenter, text);
+    painter.restore();
 }
 
 void draw_chevron(QPainter *painter, const QRectF &box, bool up, const QColor &color)
@@ -718,6 +869,23 @@ void draw_chevron(QPainter *painter, const QRectF &box, bool up, const QColor &c
     painter->setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->drawPolyline(QPolygonF{{c.x() - half, c.y() - rise}, {c.x(), c.y() + rise}, {c.x() + half, c.y() - rise}});
     painter->restore();
+}
+
+DropDown::DropDown(QWidget *parent) : QComboBox(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+void DropDown::hidePopup()
+{
+    QComboBox::hidePopup();
+    // The closed list keeps no current row: assistive technology would read its row as
+    // focused beside the drop-down itself. Cleared once the closing key or click has
+    // chosen its row from it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!view()->isVisible() && view()->selectionModel())
+                view()->selectionModel()->clearCurrentIndex();
+        },
+        Qt::QueuedConnection);
 }
 
 void DropDown::paintEvent(QPaintEvent *event)

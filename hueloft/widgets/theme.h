@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QFont>
+#include <QFrame>
 #include <QLabel>
 #include <QString>
 
@@ -97,13 +98,23 @@ void set_variant(QWidget *widget, const char *variant);
 QLabel *make_label(const QString &text, const char *variant = "", QWidget *parent = nullptr);
 QPushButton *make_button(const QString &text, const char *variant = "", QWidget *parent = nullptr);
 
+// The selection mark: a right triangle of the given side in the corner at top_left, in
+// ACCENT with a dark edge along its long side, so it shows on a swatch of any color.
+void paint_corner_mark(QPainter &painter, QPoint top_left, int side);
+
+// A small tag in the top-right corner of area, on a fill of its own: filled in REFUSED
+// when strong, else outlined in it.
+void paint_tag(QPainter &painter, const QRect &area, const QString &text, bool strong);
+
 // A small arrow head (a chevron) centred in box.
 void draw_chevron(QPainter *painter, const QRectF &box, bool up, const QColor &color);
 
-// A read-only drop-down whose arrow is drawn in TEXT on the dark field.
+// A read-only drop-down whose arrow is drawn in TEXT on the dark field. It takes the
+// keyboard focus by Tab or a click only, never from the wheel passing over it.
 class DropDown : public QComboBox {
 public:
-    using QComboBox::QComboBox;
+    explicit DropDown(QWidget *parent = nullptr);
+    void hidePopup() override;
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -126,13 +137,16 @@ private:
     QColor foreground_ = TEXT;
 };
 
-// A flat button without text, filled with one color: a 2-pixel border in a darker
-// shade of it, and an ACCENT ring while it has keyboard focus.
+// A flat button without text, filled with one color inside a 1-pixel EDGE outline; an
+// ACCENT ring while it has keyboard focus, and the selection mark in its corner while
+// it is the current color.
 class HarmonySwatch : public QAbstractButton {
 public:
     explicit HarmonySwatch(const QColor &color, QWidget *parent = nullptr);
 
     QColor color() const { return color_; }
+    void set_current(bool current);
+    bool is_current() const { return current_; }
     QSize sizeHint() const override;  // 3 characters by 1 line, plus the border
 
 protected:
@@ -140,4 +154,26 @@ protected:
 
 private:
     QColor color_;
+    bool current_ = false;
+};
+
+// A small rounded note that a setting is on ("Simulating deuteranopia"), with a button
+// "×" that turns it off. Where the row is short of room its text is cut short with an
+// ellipsis rather than pushing its neighbours. Its outer margins are space around it that
+// it leaves unpainted, so that it takes its gaps with it when hidden.
+class Chip : public QFrame {
+public:
+    explicit Chip(const QMargins &outer = {}, QWidget *parent = nullptr);
+
+    void set_text(const QString &text);
+    QString text() const;
+    QPushButton *button() const { return button_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QMargins outer_;
+    QLabel *label_;
+    QPushButton *button_;
 };

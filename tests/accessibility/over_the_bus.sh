@@ -7,8 +7,21 @@ binary=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ -z "${HUELOFT_A11Y_SESSION:-}" ]; then
-    HUELOFT_A11Y_SESSION=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" \
-        dbus-run-session -- "$0" "$binary"
+    # An X server of its own: -displayfd takes a free display without racing the other
+    # tests that start X servers at the same time.
+    scratch=$(mktemp -d)
+    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+    xvfb=$!
+    trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+    for _ in $(seq 200); do
+        [ -s "$scratch/display" ] && break
+        sleep 0.05
+    done
+    [ -s "$scratch/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+    status=0
+    HUELOFT_A11Y_SESSION=1 DISPLAY=":$(head -1 "$scratch/display")" \
+        dbus-run-session -- "$0" "$binary" || status=$?
+    exit "$status"
 fi
 
 work=$(mktemp -d)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
+#include <tuple>
 
 using namespace colors;
 
@@ -83,23 +84,47 @@ TEST(Vision, confusablePairsOfPalettes)
 {
     // #FF0000 and #00AA00 look alike without green cones; identical swatches never count.
     const Palette red_green = {{255, 0, 0}, {0, 0, 255}, {0, 170, 0}, {255, 0, 0}};
-    struct Row { Palette palette; Vision vision; std::vector<std::pair<int, int>> pairs; };
+    const Palette workbench = {{139, 232, 216}, {255, 183, 155}, {185, 174, 255}, {243, 217, 121}, {16, 21, 31}};
+    // A ten-color chart palette: under deuteranopia #E377C2 and #17BECF become #99A3BF and
+    // #96A5CF (0.023 apart), the green and the red 0.041, the orange and the olive 0.035.
+    Palette chart;
+    for (const char *hex : {"#1F77B4", "#FF7F0E", "#2CA02C", "#D62728", "#9467BD", "#8C564B", "#E377C2", "#7F7F7F",
+                            "#BCBD22", "#17BECF"})
+        chart.push_back(parse_color(QString::fromLatin1(hex)));
+    constexpr Likeness A = Likeness::alike, H = Likeness::hard_to_tell_apart;
+    struct Row { Palette palette; Vision vision; std::vector<std::tuple<int, int, Likeness>> pairs; };
     const Row rows[] = {
-        {red_green, Vision::deuteranopia, {{0, 2}, {2, 3}}},
+        {red_green, Vision::deuteranopia, {{0, 2, A}, {2, 3, A}}},
         {red_green, Vision::normal, {}},
         {red_green, Vision::tritanopia, {}},
-        {{{0, 0, 255}, {68, 0, 255}, {51, 51, 238}}, Vision::tritanopia, {{0, 1}, {0, 2}}},
-        {{{139, 232, 216}, {255, 183, 155}, {185, 174, 255}, {243, 217, 121}, {16, 21, 31}},
-         Vision::achromatopsia, {{0, 3}}},
+        {{{0, 0, 255}, {68, 0, 255}, {51, 51, 238}}, Vision::tritanopia, {{0, 1, A}, {0, 2, A}}},
+        {workbench, Vision::achromatopsia, {{0, 1, H}, {0, 3, A}}},
+        {workbench, Vision::protanopia, {}},
         {{{139, 232, 216}}, Vision::protanopia, {}},
+        {chart, Vision::deuteranopia, {{1, 8, H}, {2, 3, H}, {6, 9, H}}},
+        {chart, Vision::protanopia, {{0, 4, A}, {1, 2, A}, {3, 5, H}}},
+        {chart, Vision::tritanopia, {{4, 7, H}}},
+        // Under ΔEOK 0.02 alike, from 0.02 to under 0.05 hard to tell apart, from 0.05 on neither.
+        {chart, Vision::achromatopsia,
+         {{0, 3, A}, {0, 4, H}, {0, 5, H}, {0, 7, H}, {1, 6, H}, {1, 9, H}, {2, 7, H}, {3, 4, H}, {3, 5, H},
+          {4, 7, A}, {8, 9, H}}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(int(row.vision));
-        std::vector<std::pair<int, int>> got;
+        std::vector<std::tuple<int, int, Likeness>> got;
         for (const SwatchPair &pair : confusable_pairs(row.palette, row.vision))
-            got.emplace_back(pair.first, pair.second);
+            got.emplace_back(pair.first, pair.second, pair.likeness);
         EXPECT_EQ(got, row.pairs);
     }
+}
+
+// Real colors that are already close are no finding of the simulation: only pairs at least
+// 0.06 apart in full color count, however close they come.
+TEST(Vision, closeRealColorsAreNoFinding)
+{
+    const Palette near_grays = {{120, 120, 120}, {126, 126, 126}, {255, 255, 255}};
+    for (const Vision vision : DEFICIENCIES)
+        EXPECT_TRUE(confusable_pairs(near_grays, vision).empty()) << int(vision);
 }
 
 }  // namespace

@@ -370,6 +370,19 @@ TEST_F(ShortcutTest, routingTable_textInputsKeepCopyPasteUndoRedo)
          [](Hueloft &, MemoryClipboard &, ScriptedDialogs &d) {
              return d.requests.size() == 1 && d.requests[0].kind == QLatin1String("save");
          }},
+        // Beside the seven: Redo's second chord, and adding the current color.
+        {"Ctrl+Shift+Z", Qt::Key_Z, ctrl_shift, true,
+         [](Hueloft &h, MemoryClipboard &, ScriptedDialogs &) {
+             return h.undo_stack.size() == 3 && h.redo_stack.empty();
+         }},
+        {"Ctrl+D", Qt::Key_D, ctrl, false,
+         [](Hueloft &h, MemoryClipboard &, ScriptedDialogs &) {
+             return h.colors.size() == 8 && h.colors.back() == Rgb{139, 232, 216};
+         }},
+        {"Insert", Qt::Key_Insert, Qt::NoModifier, false,
+         [](Hueloft &h, MemoryClipboard &, ScriptedDialogs &) {
+             return h.colors.size() == 8 && h.colors.back() == Rgb{139, 232, 216};
+         }},
     };
     struct Target {
         const char *name;
@@ -446,9 +459,77 @@ TEST_F(ShortcutTest, chordsWithOtherModifiers_areNotShortcuts)
 {
     QWidget *field = target(QStringLiteral("color field"));
     press_on(field, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
-    press_on(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    press_on(field, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+    press_on(field, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    press_on(field, Qt::Key_Insert, Qt::ShiftModifier);
     press_on(field, Qt::Key_C, Qt::NoModifier);
     EXPECT_EQ(hueloft->status, QStringLiteral("ready"));
     EXPECT_EQ(clip->content, QStringLiteral("#010203"));
     EXPECT_EQ(hueloft->undo_stack.size(), 2u);
+    EXPECT_EQ(hueloft->colors.size(), 7u);
+}
+
+TEST_F(ShortcutTest, swatchKeys_deleteAndAltArrowsActOnTheFocusedShelfSwatch)
+{
+    const Palette before = hueloft->colors;
+    ASSERT_EQ(before.size(), 7u);
+    press_on(hueloft->shelf_swatch(2), Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(hueloft->status, QStringLiteral("Swatch removed. Undo is available."));
+    Palette expected = before;
+    expected.erase(expected.begin() + 2);
+    EXPECT_EQ(hueloft->colors, expected);
+    EXPECT_EQ(hueloft->shelf_index(QApplication::focusWidget()), 2) << "the focus stays on the shelf";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(hueloft->colors, before);
+
+    const std::size_t entries = hueloft->undo_stack.size();
+    press_on(hueloft->shelf_swatch(2), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(hueloft->status, QStringLiteral("Moved swatch 03 to 04."));
+    EXPECT_EQ(hueloft->colors[3], before[2]);
+    EXPECT_EQ(hueloft->colors[2], before[3]);
+    EXPECT_EQ(hueloft->undo_stack.size(), entries + 1) << "one undo entry";
+    EXPECT_EQ(hueloft->shelf_index(QApplication::focusWidget()), 3) << "the focus goes with the swatch";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(hueloft->status, QStringLiteral("Moved swatch 04 to 05."));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(hueloft->status, QStringLiteral("Moved swatch 05 to 04."));
+    hueloft->undo();
+    hueloft->undo();
+    hueloft->undo();
+    EXPECT_EQ(hueloft->colors, before);
+    press_on(hueloft->shelf_swatch(0), Qt::Key_Left, Qt::AltModifier);
+    press_on(hueloft->shelf_swatch(6), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(hueloft->colors, before) << "the ends stay put";
+
+    // Elsewhere the keys are the focused control's own.
+    hueloft->set_status(QStringLiteral("ready"));
+    QLineEdit *hex = hueloft->value_vars.at(QStringLiteral("HEX"));
+    press_on(hex, Qt::Key_Home, Qt::NoModifier);
+    QTest::keyClick(hex, Qt::Key_Delete);
+    EXPECT_EQ(hex->text(), QStringLiteral("8BE8D8"));
+    press_on(target(QStringLiteral("button")), Qt::Key_Delete, Qt::NoModifier);
+    press_on(target(QStringLiteral("button")), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(hueloft->colors, before);
+    EXPECT_EQ(hueloft->status, QStringLiteral("ready"));
+
+    // The last swatch stays.
+    hueloft->colors = {Rgb{1, 2, 3}};
+    hueloft->render_palette();
+    press_on(hueloft->shelf_swatch(0), Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(hueloft->status, QStringLiteral("Keep at least one color in the palette."));
+    EXPECT_EQ(hueloft->colors.size(), 1u);
+}
+
+TEST_F(ShortcutTest, tooltips_nameTheKeys)
+{
+    const QString add = button(root.get(), QStringLiteral("+ Add to palette"))->toolTip();
+    EXPECT_TRUE(add.contains(QStringLiteral("Insert")) && add.contains(QStringLiteral("Ctrl+D"))) << add.toStdString();
+    EXPECT_TRUE(hueloft->redo_button->toolTip().contains(QStringLiteral("Ctrl+Shift+Z")));
+    EXPECT_TRUE(hueloft->redo_button->toolTip().contains(QStringLiteral("Ctrl+Y")));
+    EXPECT_TRUE(hueloft->undo_button->toolTip().contains(QStringLiteral("Ctrl+Z")));
+    const QString swatch = hueloft->shelf_swatch(0)->toolTip();
+    EXPECT_TRUE(swatch.contains(QStringLiteral("Delete")) && swatch.contains(QStringLiteral("Alt+Left")) &&
+                swatch.contains(QStringLiteral("Alt+Right")))
+        << swatch.toStdString();
+    EXPECT_TRUE(button(root.get(), QStringLiteral("Remove swatch"))->toolTip().contains(QStringLiteral("Delete")));
 }

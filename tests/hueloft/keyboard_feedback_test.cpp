@@ -25,6 +25,7 @@
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
+#include <qpa/qwindowsysteminterface.h>
 
 // Readable failures for texts.
 inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
@@ -103,6 +104,30 @@ protected:
     {
         return hueloft->palette_inner->layout()->itemAt(index)->widget();
     }
+
+    std::vector<QWidget *> harmony_swatches() const
+    {
+        std::vector<QWidget *> swatches;
+        QLayout *layout = hueloft->harmony_strip->layout();
+        for (int i = 0; i < layout->count(); ++i)
+            swatches.push_back(layout->itemAt(i)->widget());
+        return swatches;
+    }
+
+    // Presses the key on whatever holds the focus.
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+
+    // A wheel notch turned over the widget, as the window system delivers it.
+    void wheel_over(QWidget *widget, int delta)
+    {
+        const QPoint local = widget->mapTo(root.get(), widget->rect().center());
+        QWindowSystemInterface::handleWheelEvent(root->windowHandle(), local, root->mapToGlobal(local), QPoint(),
+                                                 QPoint(0, delta));
+        QCoreApplication::processEvents();
+    }
 };
 
 TEST_F(KeyboardFeedbackTest, defaultFont_reachesEveryThemedWidget)
@@ -179,8 +204,8 @@ TEST_F(KeyboardFeedbackTest, tabOrder_followsThePageAndKeepsRebuiltSwatchesInPla
         "Harmony swatch 1 of 3, #8BE8AA", "Harmony swatch 2 of 3, #8BE8D8", "Harmony swatch 3 of 3, #8BC9E8",
         "Add harmony", "Palette name", "Vision preview", "Redo", "Undo",
         "Swatch 1 of 6, #8BE8D8", "Swatch 2 of 6, #FFB79B", "Swatch 3 of 6, #B9AEFF",
-        "Swatch 4 of 6, #F3D979", "Swatch 5 of 6, #10151F", "Swatch 6 of 6, #8BE8D8, selected",
-        "Copy palette", "Palette text format", "Paste palette", "Remove swatch", "PNG / SVG / CSS"};
+        "Swatch 4 of 6, #F3D979", "Swatch 5 of 6, #10151F", "Swatch 6 of 6, #8BE8D8",
+        "Copy palette", "Copy format", "Paste palette", "Remove swatch", "PNG / SVG / CSS"};
     // Rebuild both strips first: new swatches must still take their places.
     hueloft->add_color();
     hueloft->add_color();
@@ -312,7 +337,7 @@ TEST_F(KeyboardFeedbackTest, accessibility_valuesRolesAndLists)
     hueloft->select_swatch(1);
     QAccessibleInterface *second = QAccessible::queryAccessibleInterface(swatch(1));
     EXPECT_EQ(second->role(), QAccessible::ListItem);
-    EXPECT_EQ(second->text(QAccessible::Name), QStringLiteral("Swatch 2 of 5, #FFB79B, selected"));
+    EXPECT_EQ(second->text(QAccessible::Name), QStringLiteral("Swatch 2 of 5, #FFB79B"));  // selected: a state only
     EXPECT_TRUE(second->state().selected);
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(swatch(0))->state().selected);
     hueloft->set_name(QStringLiteral("Autumn"));
@@ -349,4 +374,226 @@ TEST_F(KeyboardFeedbackTest, accessibility_pickPasteAndRefusalAnnounceTheirChang
         EXPECT_TRUE(Recorder::saw(QAccessible::NameChanged, hueloft->status_label));
         EXPECT_FALSE(Recorder::saw(QAccessible::ValueChanged, hueloft->hue_slider));
     }
+}
+
+TEST_F(KeyboardFeedbackTest, arrowKeys_neverMoveFocusBetweenControls)
+{
+    show();
+    // From the first swatch, Up, Left and Down once turned on the Protanopia preview.
+    swatch(0)->setFocus(Qt::TabFocusReason);
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
+        press(key);
+        EXPECT_EQ(QApplication::focusWidget(), swatch(0)) << "key " << key;
+    }
+    EXPECT_EQ(hueloft->vision_var, colors::Vision::normal);
+    EXPECT_EQ(hueloft->vision_combo->currentIndex(), 0);
+    EXPECT_EQ(hueloft->harmony_var, QStringLiteral("Analogous"));
+
+    for (const char *text : {"Save / Export", "Paste color", "+ Add to palette", "White background", "Add harmony",
+                             "Copy palette", "PNG / SVG / CSS"}) {
+        QPushButton *control = button(root.get(), QString::fromLatin1(text));
+        ASSERT_NE(control, nullptr) << text;
+        control->setFocus(Qt::TabFocusReason);
+        for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}) {
+            press(key);
+            EXPECT_EQ(QApplication::focusWidget(), control) << text << " key " << key;
+        }
+    }
+    EXPECT_EQ(hueloft->colors.size(), 5u);
+    EXPECT_EQ(hueloft->format_var, QStringLiteral("HEX"));
+}
+
+TEST_F(KeyboardFeedbackTest, leftRightHomeEnd_moveAlongTheShelfAndTheHarmonyStrip)
+{
+    show();
+    swatch(0)->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), swatch(1));
+    press(Qt::Key_End);
+    EXPECT_EQ(QApplication::focusWidget(), swatch(4));
+    press(Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), swatch(4)) << "the last swatch keeps the focus";
+    press(Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), swatch(3));
+    press(Qt::Key_Home);
+    EXPECT_EQ(QApplication::focusWidget(), swatch(0));
+    press(Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), swatch(0));
+    EXPECT_FALSE(hueloft->selected_index) << "moving selects nothing";
+
+    const std::vector<QWidget *> strip = harmony_swatches();
+    ASSERT_EQ(strip.size(), 3u);
+    strip[0]->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), strip[1]);
+    press(Qt::Key_End);
+    EXPECT_EQ(QApplication::focusWidget(), strip[2]);
+    press(Qt::Key_Home);
+    EXPECT_EQ(QApplication::focusWidget(), strip[0]);
+    EXPECT_EQ(hueloft->rgb, (Rgb{139, 232, 216}));
+}
+
+TEST_F(KeyboardFeedbackTest, wheelOverADropDown_neitherFocusesNorChangesIt)
+{
+    show();
+    page_bar()->setValue(0);
+    QComboBox *combo = hueloft->harmony_combo;
+    ASSERT_TRUE(root->rect().contains(combo->mapTo(root.get(), combo->rect().center()))) << "in view";
+    swatch(0)->setFocus(Qt::TabFocusReason);
+    wheel_over(combo, -120);
+    EXPECT_EQ(QApplication::focusWidget(), swatch(0));
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_GT(page_bar()->value(), 0) << "the wheel scrolls the page";
+
+    // Focused by a click or Tab, the drop-down takes the arrows; the wheel still scrolls.
+    combo->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Down);
+    EXPECT_EQ(combo->currentIndex(), 1);
+    wheel_over(combo, 120);
+    EXPECT_EQ(combo->currentIndex(), 1);
+}
+
+TEST_F(KeyboardFeedbackTest, spaceOnAHarmonySwatch_keepsTheFocusOnItsPlace)
+{
+    show();
+    std::vector<QWidget *> strip = harmony_swatches();
+    ASSERT_EQ(strip.size(), 3u);
+    strip[2]->setFocus(Qt::TabFocusReason);
+    const Rgb right_hand = colors::harmony(hueloft->rgb, hueloft->harmony_var)[2];
+    press(Qt::Key_Space);
+    EXPECT_EQ(hueloft->rgb, right_hand);
+    strip = harmony_swatches();
+    EXPECT_EQ(QApplication::focusWidget(), strip[2]) << "the new swatch in the same place";
+    press(Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), harmony_swatches()[2]);
+    EXPECT_EQ(hueloft->colors.size(), 5u) << "Space twice adds no harmony";
+}
+
+TEST_F(KeyboardFeedbackTest, enterAndReturn_pressTheFocusedButton)
+{
+    show();
+    QPushButton *add = button(root.get(), QStringLiteral("+ Add to palette"));
+    add->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_EQ(hueloft->colors.size(), 6u);
+    QPushButton *copy_hex = nullptr;
+    for (QPushButton *b : root->findChildren<QPushButton *>())
+        if (b->accessibleName() == QLatin1String("Copy HEX"))
+            copy_hex = b;
+    ASSERT_NE(copy_hex, nullptr);
+    copy_hex->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(clip->content, QStringLiteral("#8BE8D8"));
+
+    swatch(1)->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_EQ(hueloft->selected_index, 1);
+    EXPECT_EQ(QApplication::focusWidget(), swatch(1));
+    harmony_swatches()[0]->setFocus(Qt::TabFocusReason);
+    const Rgb left_hand = colors::harmony(hueloft->rgb, hueloft->harmony_var)[0];
+    press(Qt::Key_Enter);
+    EXPECT_EQ(hueloft->rgb, left_hand);
+}
+
+TEST_F(KeyboardFeedbackTest, accessibility_channelSpinBoxesStepByOneAndReadTheColorsChannel)
+{
+    show();
+    QAccessibleValueInterface *red = QAccessible::queryAccessibleInterface(hueloft->channels[0])->valueInterface();
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->minimumStepSize().toInt(), 1);
+    hueloft->channels[0]->setFocus(Qt::TabFocusReason);
+    hueloft->channels[0]->set_text_value(QStringLiteral("300"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(hueloft->status, colors::CHANNEL_MESSAGE);
+    EXPECT_EQ(red->currentValue().toInt(), 139) << "the color's red, not the refused text";
+    press(Qt::Key_Up);  // steps from the text's nearest number, 255, which is taken
+    EXPECT_EQ(hueloft->rgb.r, 255);
+    EXPECT_EQ(red->currentValue().toInt(), 255);
+}
+
+TEST_F(KeyboardFeedbackTest, accessibility_dropDownsAreNamedByALabelRelation)
+{
+    show();
+    const std::pair<QComboBox *, const char *> drop_downs[] = {{hueloft->harmony_combo, "Harmony kind"},
+                                                               {hueloft->vision_combo, "Vision preview"},
+                                                               {hueloft->format_combo, "Copy format"}};
+    for (const auto &[combo, name] : drop_downs) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(combo);
+        QStringList labels;
+        for (const auto &[label, relation] : iface->relations(QAccessible::Label))
+            labels << label->text(QAccessible::Name);
+        EXPECT_EQ(labels, QStringList{QString::fromLatin1(name)});
+    }
+}
+
+TEST_F(KeyboardFeedbackTest, accessibility_colorFieldAnnouncesEveryArrowStep)
+{
+    show();
+    hueloft->sv->setFocus(Qt::TabFocusReason);
+    Recorder recorder;
+    press(Qt::Key_Right);
+    EXPECT_TRUE(Recorder::saw(QAccessible::DescriptionChanged, hueloft->sv));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(hueloft->sv)->text(QAccessible::Description),
+              QStringLiteral("Saturation 41.1%, Value 91.0%"));
+}
+
+TEST_F(KeyboardFeedbackTest, accessibility_oneAnnouncementPerStatus)
+{
+    show();
+    page_bar()->setValue(0);  // the overlay shows the status too
+    const auto announcements = [](QObject *object) {
+        return std::count_if(recorded.begin(), recorded.end(), [&](const Recorded &r) {
+            return r.type == QAccessible::NameChanged && r.object == object;
+        });
+    };
+    Recorder recorder;
+    hueloft->set_status(QStringLiteral("First."));
+    EXPECT_EQ(announcements(hueloft->status_label), 1);
+    hueloft->set_status(QStringLiteral("First."));  // the same sentence again is news again
+    EXPECT_EQ(announcements(hueloft->status_label), 2);
+    hueloft->copy_value(QStringLiteral("HEX"));
+    EXPECT_EQ(announcements(hueloft->status_label), 3);
+    EXPECT_TRUE(hueloft->toast->isVisible());
+    EXPECT_EQ(announcements(hueloft->toast), 0);
+}
+
+TEST_F(KeyboardFeedbackTest, accessibility_aClosedPopupLeavesOneObjectFocused)
+{
+    show();
+    QComboBox *combo = hueloft->harmony_combo;
+    combo->setFocus(Qt::TabFocusReason);
+    combo->showPopup();
+    QCoreApplication::processEvents();
+    combo->hidePopup();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), combo);
+    QStringList focused;
+    std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+        if (node->state().focused)
+            focused << node->text(QAccessible::Name);
+        for (int i = 0; i < node->childCount(); ++i)
+            if (QAccessibleInterface *child = node->child(i))
+                walk(child);
+    };
+    walk(QAccessible::queryAccessibleInterface(root.get()));
+    EXPECT_EQ(focused.size(), 1) << focused.join(u'|').toStdString();
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Analogous"));
+}
+
+TEST_F(KeyboardFeedbackTest, accessibility_windowPanelsAndScrollBarsAreNamed)
+{
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(root.get());
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Hueloft — Quorvane"));
+    for (const char *name : {"Explore the spectrum", "Your selected color", "Color harmonies", "Build your palette"}) {
+        QWidget *panel = nullptr;
+        for (QFrame *frame : root->findChildren<QFrame *>())
+            if (frame->accessibleName() == QLatin1String(name))
+                panel = frame;
+        ASSERT_NE(panel, nullptr) << name;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(panel)->role(), QAccessible::Pane);
+    }
+    EXPECT_EQ(accessible_name(hueloft->viewport->verticalScrollBar()), QStringLiteral("Page"));
+    EXPECT_EQ(accessible_name(hueloft->palette_canvas->horizontalScrollBar()), QStringLiteral("Palette shelf"));
 }

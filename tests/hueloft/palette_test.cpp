@@ -352,14 +352,16 @@ TEST_F(PaletteTest, swatchLook_fillInkBorderAndHighlight)
     const QImage plain = buttons[0]->grab().toImage();
     const QImage selected = buttons[4]->grab().toImage();
     const QColor light(0x8B, 0xE8, 0xD8), dark(0x10, 0x15, 0x1F);
-    const int y = 7;  // above the text, below the border
+    const int y = 7;                           // above the text, below the border
+    const int low = selected.height() - 7;     // below the text, clear of the corner mark
 
-    EXPECT_EQ(plain.pixelColor(0, 0), BG);  // the highlight ring is invisible...
-    EXPECT_EQ(selected.pixelColor(1, 1), ACCENT);  // ...unless selected
+    EXPECT_EQ(plain.pixelColor(0, 0), BG);     // the focus ring is invisible...
+    EXPECT_EQ(selected.pixelColor(1, 1), BG);  // ...selected too: the selection has a mark of its own
     EXPECT_EQ(plain.pixelColor(2, y), QColor(Qt::black));  // 1-pixel border
     EXPECT_EQ(plain.pixelColor(3, y), light);
-    EXPECT_EQ(selected.pixelColor(4, y), QColor(Qt::black));  // 3-pixel border
-    EXPECT_EQ(selected.pixelColor(5, y), dark);
+    EXPECT_EQ(selected.pixelColor(4, low), QColor(Qt::black));  // 3-pixel border
+    EXPECT_EQ(selected.pixelColor(5, low), dark);
+    EXPECT_EQ(selected.pixelColor(7, 7), ACCENT);  // the corner mark
 
     // The text is drawn in ink: the pure ink color shows inside the fill.
     auto inner_colors = [](const QImage &image) {

@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAccessible>
 #include <QTest>
 
 namespace {
@@ -59,8 +60,13 @@ protected:
         return buttons;
     }
 
-    // The fill of a shelf swatch: inside its 2-pixel ring and its border of 1 or 3 pixels.
-    QColor shelf_fill(int index) const { return shelf()[std::size_t(index)]->grab().toImage().pixelColor(6, 7); }
+    // The fill of a shelf swatch: inside its 2-pixel ring and its border of 1 or 3 pixels, at
+    // the bottom, clear of its text and its marks.
+    QColor shelf_fill(int index) const
+    {
+        const QImage image = shelf()[std::size_t(index)]->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() - 7);
+    }
 
     void show_window()
     {
@@ -198,7 +204,8 @@ TEST_F(PerceptualTest, visionPreview_drawsSimulatedColorsAndNamesLookAlikes)
     choose_vision("Protanopia");
     EXPECT_EQ(hueloft->status, QStringLiteral("No two swatches look alike with protanopia."));
     choose_vision("Achromatopsia");
-    EXPECT_EQ(hueloft->status, QStringLiteral("Swatches 01 and 04 look alike with achromatopsia."));
+    EXPECT_EQ(hueloft->status,
+              QStringLiteral("Swatches 01 and 04 look alike and 01 and 02 are hard to tell apart with achromatopsia."));
 
     show_window();
     const Rgb red{255, 0, 0}, green{0, 170, 0};
@@ -227,7 +234,7 @@ TEST_F(PerceptualTest, visionPreview_drawsSimulatedColorsAndNamesLookAlikes)
     for (std::size_t k = 0; k < harmony.size(); ++k)
         EXPECT_EQ(strip[k], qcolor(colors::simulate_vision(harmony[k], colors::Vision::deuteranopia)));
     // ...while the ratio, the fields, the palette, copying and the workspace keep the real colors.
-    EXPECT_EQ(hueloft->contrast_info->text(), QStringLiteral("4.00:1  ·  AA large text only"));
+    EXPECT_EQ(hueloft->contrast_info->text(), QStringLiteral("4.00:1  ·  AA large text only\nThe ratio of the real colors"));
     EXPECT_EQ(field("HEX")->text(), QStringLiteral("#FF0000"));
     EXPECT_EQ(hueloft->colors, palette);
     hueloft->copy_palette();
@@ -240,6 +247,102 @@ TEST_F(PerceptualTest, visionPreview_drawsSimulatedColorsAndNamesLookAlikes)
 
     choose_vision("Normal vision");
     EXPECT_EQ(hueloft->status, QStringLiteral("Showing the real colors."));
+    EXPECT_EQ(hueloft->contrast_info->text(), QStringLiteral("4.00:1  ·  AA large text only"));
     EXPECT_EQ(shelf_fill(5), qcolor(red));
     EXPECT_EQ(preview->background(), qcolor(red));
+}
+
+TEST_F(PerceptualTest, visionChips_sayWhatIsSimulatedBesideThePreviewAndTheShelf)
+{
+    show_window();
+    std::vector<Chip *> chips;
+    for (QFrame *frame : root->findChildren<QFrame *>())
+        if (auto *chip = dynamic_cast<Chip *>(frame))
+            chips.push_back(chip);
+    ASSERT_EQ(chips.size(), 2u);
+    for (Chip *chip : chips)
+        EXPECT_FALSE(chip->isVisible());
+
+    choose_vision("Deuteranopia");
+    QApplication::processEvents();
+    const auto top_in_window = [this](const QWidget *w) { return w->mapTo(root.get(), QPoint(0, 0)).y(); };
+    Chip *beside_preview = nullptr, *on_shelf = nullptr;
+    for (Chip *chip : chips) {
+        EXPECT_TRUE(chip->isVisible());
+        EXPECT_EQ(chip->text(), QStringLiteral("Simulating deuteranopia"));
+        if (chip->parentWidget() == hueloft->vision_combo->parentWidget())
+            on_shelf = chip;
+        else
+            beside_preview = chip;
+    }
+    ASSERT_NE(on_shelf, nullptr);
+    ASSERT_NE(beside_preview, nullptr);
+    // Right under the preview, above the value fields.
+    EXPECT_GE(top_in_window(beside_preview), top_in_window(hueloft->preview) + hueloft->preview->height());
+    EXPECT_LT(top_in_window(beside_preview), top_in_window(field("HEX")));
+    choose_vision("Tritanopia");
+    EXPECT_EQ(on_shelf->text(), QStringLiteral("Simulating tritanopia"));
+
+    // Its button turns the simulation off.
+    QTest::mouseClick(beside_preview->button(), Qt::LeftButton);
+    EXPECT_EQ(hueloft->vision_var, colors::Vision::normal);
+    EXPECT_EQ(hueloft->vision_combo->currentText(), QStringLiteral("Normal vision"));
+    EXPECT_EQ(hueloft->status, QStringLiteral("Showing the real colors."));
+    for (Chip *chip : chips)
+        EXPECT_FALSE(chip->isVisible());
+    choose_vision("Protanopia");
+    QTest::mouseClick(on_shelf->button(), Qt::LeftButton);
+    EXPECT_EQ(hueloft->vision_var, colors::Vision::normal);
+}
+
+TEST_F(PerceptualTest, lookAlikes_twoTiersNamedMarkedOnTheShelfAndCheckedAgainOnEveryChange)
+{
+    show_window();
+    Palette chart;
+    for (const char *hex : {"#1F77B4", "#FF7F0E", "#2CA02C", "#D62728", "#9467BD", "#8C564B", "#E377C2", "#7F7F7F",
+                            "#BCBD22", "#17BECF"})
+        chart.push_back(colors::parse_color(QString::fromLatin1(hex)));
+    hueloft->colors = chart;
+    hueloft->render_palette();
+    choose_vision("Deuteranopia");
+    EXPECT_EQ(hueloft->status, QStringLiteral("Swatches 02 and 09, 03 and 04, 07 and 10 are hard to tell apart with "
+                                              "deuteranopia."));
+    // Marked on the shelf: a tag in the corner, and the sentence for the pointer and the screen reader.
+    const QString third = QStringLiteral("Hard to tell apart from swatch 04 with deuteranopia.");
+    EXPECT_TRUE(shelf()[2]->toolTip().startsWith(third));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(shelf()[2])->text(QAccessible::Description), third);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(shelf()[0])->text(QAccessible::Description).isEmpty());
+    const auto tagged = [this](int index) {
+        const QImage image = shelf()[std::size_t(index)]->grab().toImage();
+        for (int y = 0; y < image.height() / 3; ++y)
+            for (int x = image.width() / 2; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == REFUSED)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(tagged(2));
+    EXPECT_TRUE(tagged(3));
+    EXPECT_FALSE(tagged(0));
+
+    // A change of the palette is checked again, and what changed is named after its message.
+    hueloft->select_swatch(3);
+    EXPECT_EQ(hueloft->status, QStringLiteral("Swatch 4 selected. Copy, replace, or remove it."));
+    hueloft->remove_color();
+    EXPECT_EQ(hueloft->status, QStringLiteral("Swatch removed. Undo is available. Swatches 02 and 08, 06 and 09 are "
+                                              "hard to tell apart with deuteranopia."));
+    EXPECT_FALSE(tagged(2));
+    hueloft->undo();
+    EXPECT_EQ(hueloft->status, QStringLiteral("Undid palette change. Swatches 02 and 09, 03 and 04, 07 and 10 are "
+                                              "hard to tell apart with deuteranopia."));
+    hueloft->set_rgb({255, 0, 0});
+    hueloft->add_color();   // hard to tell from the green #2CA02C without green cones
+    EXPECT_EQ(hueloft->status, QStringLiteral("Added 1 color(s). Palette has 11 swatches. Swatches 02 and 09, 03 and "
+                                              "04, 03 and 11 are hard to tell apart with deuteranopia, and 1 more pair."));
+    EXPECT_TRUE(tagged(10));
+
+    // With the real colors the marks go.
+    choose_vision("Normal vision");
+    EXPECT_FALSE(tagged(2));
+    hueloft->remove_color();
+    EXPECT_EQ(hueloft->status, QStringLiteral("Swatch removed. Undo is available."));
 }

@@ -3,7 +3,9 @@
 #include "colors/colors.h"
 #include "colors/unicode.h"
 
+#include <charconv>
 #include <limits>
+#include <string>
 
 namespace colors::json {
 
@@ -151,11 +153,21 @@ private:
                 ++at;
             digits();
         }
-        bool ok = false;
-        const double value = s.sliced(start, at - start).toDouble(&ok);
-        if (ok)
-            return value;
-        return s[start] == u'-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        // The syntax above leaves only ASCII; from_chars reads it exactly and quickly.
+        const QStringView digits = s.sliced(start, at - start);
+        std::string ascii(size_t(digits.size()), '\0');
+        for (qsizetype i = 0; i < digits.size(); ++i)
+            ascii[size_t(i)] = char(digits[i].unicode());
+        double value = 0;
+        const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+        if (error == std::errc::result_out_of_range) {
+            // Beyond the range of a double: infinite; below it: zero.
+            const bool tiny = ascii.find_first_of("eE") != std::string::npos &&
+                              ascii[ascii.find_first_of("eE") + 1] == '-';
+            const double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+            return ascii[0] == '-' ? -magnitude : magnitude;
+        }
+        return value;
     }
 
     // A quoted text, escapes resolved; \u escapes give UTF-16 code units as written.
@@ -167,9 +179,13 @@ private:
             const qsizetype run = at;
             while (peek() != u'"' && peek() != u'\\' && peek() >= 0x20)
                 ++at;
-            out += s.mid(run, at - run);
             if (peek() < 0x20)
                 fail();   // unterminated, or a raw control character
+            if (out.isEmpty() && peek() == u'"') {  // a text without escapes: one copy
+                ++at;
+                return s.sliced(run, at - 1 - run).toString();
+            }
+            out += s.sliced(run, at - run);
             if (peek() == u'"') {
                 ++at;
                 return out;

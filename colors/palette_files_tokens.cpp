@@ -10,8 +10,11 @@
 #include "colors/palette_io.h"
 #include "colors/unicode.h"
 
-#include <QHash>
 #include <QStringDecoder>
+
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace colors {
 
@@ -44,6 +47,8 @@ struct Token {
     QString type;       // its own "$type", else the nearest group's; empty when none
 };
 
+std::u16string_view view(QStringView text) { return {text.utf16(), size_t(text.size())}; }
+
 const QString *text_of(const Json *value) { return value && value->kind == Json::Kind::Text ? &value->text : nullptr; }
 
 // Every token below `group`, in document order. A name that occurs twice in one object counts
@@ -52,10 +57,15 @@ void collect(const Json &group, const QString &path, const QString &inherited, s
 {
     const QString *own = text_of(group.member(u"$type"));
     const QString type = own ? *own : inherited;
+    // The members whose name comes again later are passed over.
+    std::vector<bool> repeated(group.keys.size(), false);
+    std::unordered_set<std::u16string_view> later;
+    for (size_t i = group.keys.size(); i-- > 0;)
+        repeated[i] = !later.insert(view(group.keys[i])).second;
     for (size_t i = 0; i < group.keys.size(); ++i) {
         const QString &key = group.keys[i];
         const Json &child = group.items[i];
-        if (key.startsWith(u'$') || !child.is_object() || group.member(key) != &child)
+        if (key.startsWith(u'$') || !child.is_object() || repeated[i])
             continue;
         const QString child_path = path.isEmpty() ? key : path + u'.' + key;
         if (const Json *value = child.member(u"$value")) {
@@ -108,21 +118,21 @@ std::optional<Color> hex_color(QStringView text)
 
 class Resolver {
 public:
-    explicit Resolver(const std::vector<Token> &tokens) : tokens(tokens)
-    {
-        for (size_t i = 0; i < tokens.size(); ++i)
-            by_path.insert(tokens[i].path, i);
-    }
+    explicit Resolver(const std::vector<Token> &tokens) : tokens(tokens) {}
 
     // The token an alias names, following aliases; nullptr when there is none.
     const Token *target(const Token &from) const
     {
         const Token *token = &from;
         for (int hop = 0; hop < MAX_ALIAS_HOPS && is_alias(*token->value); ++hop) {
-            const auto found = by_path.constFind(token->value->text.sliced(1, token->value->text.size() - 2));
-            if (found == by_path.constEnd())
+            if (by_path.empty()) {  // made at the first alias: most files have none
+                for (size_t i = 0; i < tokens.size(); ++i)
+                    by_path.emplace(view(tokens[i].path), i);
+            }
+            const auto found = by_path.find(view(QStringView(token->value->text).sliced(1, token->value->text.size() - 2)));
+            if (found == by_path.end())
                 return nullptr;
-            token = &tokens[*found];
+            token = &tokens[found->second];
         }
         return is_alias(*token->value) ? nullptr : token;
     }
@@ -184,7 +194,7 @@ public:
 
 private:
     const std::vector<Token> &tokens;
-    QHash<QString, size_t> by_path;
+    mutable std::unordered_map<std::u16string_view, size_t> by_path;
 };
 
 // The palette name as a group name: the format keeps ".", "{" and "}" for references and "$"

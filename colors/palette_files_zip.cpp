@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <zip.h>
 
@@ -65,7 +64,6 @@ const QString KPL_DAMAGED_MESSAGE = QStringLiteral("This Krita palette is damage
 const QString KPL_XML_MESSAGE = QStringLiteral("This Krita palette is damaged: its colorset.xml is not well-formed XML.");
 const QString KPL_EMPTY_MESSAGE = QStringLiteral("This Krita palette has no colors.");
 const QString KPL_MIMETYPE = QStringLiteral("krita/x-colorset");
-const QString KPL_PROFILE = QStringLiteral("sRGB-elle-V2-srgbtrc.icc");
 constexpr int KPL_COLUMNS = 16;
 
 // An sRGB profile by its name: Krita's own and the usual ones all say so; a linear one (gamma
@@ -105,18 +103,17 @@ Rgb kpl_color(QXmlStreamReader &xml, const QString &swatch)
         throw ValueError(QStringLiteral("This Krita palette holds colors in the profile %1; Hueloft reads only sRGB ones.")
                              .arg(unicode::quote(profile)));
     }
-    std::array<int, 3> channels{};
-    const std::array<QLatin1StringView, 3> names = {QLatin1StringView("r"), QLatin1StringView("g"), QLatin1StringView("b")};
-    for (size_t k = 0; k < 3; ++k) {
-        bool ok = false;
-        const double value = attributes.value(names[k]).toDouble(&ok);
-        if (!ok || !std::isfinite(value)) {
-            throw ValueError(QStringLiteral("The color %1 of this Krita palette has no valid RGB values.")
-                                 .arg(unicode::quote(swatch)));
-        }
-        channels[k] = channel(value);
+    std::array<std::optional<double>, 3> channels;
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        const QStringView key = attribute.name();
+        if (key.size() == 1 && (key[0] == u'r' || key[0] == u'g' || key[0] == u'b'))
+            channels[key[0] == u'r' ? 0 : key[0] == u'g' ? 1 : 2] = decimal(attribute.value());
     }
-    return {channels[0], channels[1], channels[2]};
+    if (!channels[0] || !channels[1] || !channels[2]) {
+        throw ValueError(QStringLiteral("The color %1 of this Krita palette has no valid RGB values.")
+                             .arg(unicode::quote(swatch)));
+    }
+    return {channel(*channels[0]), channel(*channels[1]), channel(*channels[2])};
 }
 
 // One ColorSetEntry, the reader on its start; leaves the reader on its end.
@@ -127,12 +124,13 @@ KplEntry kpl_entry(QXmlStreamReader &xml, int group, int columns)
     bool colored = false;
     while (xml.readNextStartElement()) {
         if (xml.name() == u"Position") {
-            bool row_ok = false, column_ok = false;
-            const int row = xml.attributes().value(QLatin1StringView("row")).toInt(&row_ok);
-            const int column = xml.attributes().value(QLatin1StringView("column")).toInt(&column_ok);
+            const QXmlStreamAttributes attributes = xml.attributes();
+            const std::optional<double> row = decimal(attributes.value(QLatin1StringView("row")));
+            const std::optional<double> column = decimal(attributes.value(QLatin1StringView("column")));
             // A position off the grid is dropped: the swatch goes after the placed ones.
-            if (row_ok && column_ok && row >= 0 && column >= 0 && column < columns)
-                entry.position = {row, column};
+            if (row && column && *row >= 0 && *row <= 1e6 && *column >= 0 && *column < columns &&
+                *row == std::floor(*row) && *column == std::floor(*column))
+                entry.position = {int(*row), int(*column)};
         } else if (!colored) {
             entry.color = kpl_color(xml, swatch);
             colored = true;
@@ -191,39 +189,61 @@ NamedPalette read_colorset(const QByteArray &document)
     return colors.finish(name, KPL_EMPTY_MESSAGE);
 }
 
+// A text as an XML attribute value: the markup characters as references, tab and line breaks
+// as character references so that they survive, and the characters XML does not allow as
+// U+FFFD.
+QString xml_attribute(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        switch (c.unicode()) {
+        case u'&': out += QLatin1StringView("&amp;"); break;
+        case u'<': out += QLatin1StringView("&lt;"); break;
+        case u'>': out += QLatin1StringView("&gt;"); break;
+        case u'"': out += QLatin1StringView("&quot;"); break;
+        case u'\t': out += QLatin1StringView("&#9;"); break;
+        case u'\n': out += QLatin1StringView("&#10;"); break;
+        case u'\r': out += QLatin1StringView("&#13;"); break;
+        default:
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                out += c;
+                out += text[++i];
+            } else if (c.unicode() < 0x20 || c.isSurrogate() || c.unicode() >= 0xFFFE) {
+                out += QChar(QChar::ReplacementCharacter);
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out;
+}
+
+// Krita's colorset.xml, with what Krita needs and no more: each swatch named by its hex, its
+// RGB fractions in the default profile (sRGB), and its place left to Krita, which fills the
+// grid row by row in document order.
 QByteArray colorset_xml(const QString &name, const Palette &palette)
 {
-    QByteArray out;
-    out.reserve(200 + qsizetype(palette.size()) * 200);
-    QXmlStreamWriter xml(&out);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(1);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("ColorSet"));
-    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("2.0"));
-    xml.writeAttribute(QStringLiteral("name"), name);
-    xml.writeAttribute(QStringLiteral("comment"), QString());
-    xml.writeAttribute(QStringLiteral("columns"), QString::number(KPL_COLUMNS));
-    xml.writeAttribute(QStringLiteral("rows"), QString::number((qsizetype(palette.size()) + KPL_COLUMNS - 1) / KPL_COLUMNS));
-    for (size_t i = 0; i < palette.size(); ++i) {
-        const Rgb &c = palette[i];
-        xml.writeStartElement(QStringLiteral("ColorSetEntry"));
-        xml.writeAttribute(QStringLiteral("name"), rgb_hex(c));
-        xml.writeAttribute(QStringLiteral("id"), QString::number(i + 1));
-        xml.writeAttribute(QStringLiteral("spot"), QStringLiteral("false"));
-        xml.writeAttribute(QStringLiteral("bitdepth"), QStringLiteral("U8"));
-        xml.writeEmptyElement(QStringLiteral("RGB"));
-        xml.writeAttribute(QStringLiteral("r"), fraction_text(c.r));
-        xml.writeAttribute(QStringLiteral("g"), fraction_text(c.g));
-        xml.writeAttribute(QStringLiteral("b"), fraction_text(c.b));
-        xml.writeAttribute(QStringLiteral("space"), KPL_PROFILE);
-        xml.writeEmptyElement(QStringLiteral("Position"));
-        xml.writeAttribute(QStringLiteral("row"), QString::number(i / KPL_COLUMNS));
-        xml.writeAttribute(QStringLiteral("column"), QString::number(i % KPL_COLUMNS));
-        xml.writeEndElement();
+    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ColorSet version=\"2.0\" name=\"") +
+                  xml_attribute(name) + QStringLiteral("\" comment=\"\" columns=\"%1\" rows=\"%2\">\n")
+                                            .arg(KPL_COLUMNS)
+                                            .arg((qsizetype(palette.size()) + KPL_COLUMNS - 1) / KPL_COLUMNS);
+    out.reserve(out.size() + qsizetype(palette.size()) * 90 + 12);
+    for (const Rgb &c : palette) {
+        const std::array<char, 6> hex = hex_digits(c);
+        out += QLatin1StringView(" <ColorSetEntry name=\"#");
+        out += QLatin1StringView(hex.data(), 6);
+        out += QLatin1StringView("\"><RGB r=\"");
+        out += fraction_text(c.r);
+        out += QLatin1StringView("\" g=\"");
+        out += fraction_text(c.g);
+        out += QLatin1StringView("\" b=\"");
+        out += fraction_text(c.b);
+        out += QLatin1StringView("\"/></ColorSetEntry>\n");
     }
-    xml.writeEndDocument();
-    return out;
+    out += QLatin1StringView("</ColorSet>\n");
+    return out.toUtf8();
 }
 
 // ---- Procreate swatches ------------------------------------------------------------------

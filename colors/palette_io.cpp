@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 
 namespace colors::palette_io {
@@ -72,12 +73,38 @@ Rgb cmyk_to_rgb(double c, double m, double y, double k)
 
 QString fraction_text(int value)
 {
-    QString text = fixed(value / 255.0, 5);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text;
+    static const std::array<QString, 256> texts = [] {
+        std::array<QString, 256> out;
+        for (int v = 0; v < 256; ++v) {
+            QString text = fixed(v / 255.0, 5);
+            while (text.endsWith(u'0'))
+                text.chop(1);
+            if (text.endsWith(u'.'))
+                text.chop(1);
+            out[size_t(v)] = text;
+        }
+        return out;
+    }();
+    return texts[size_t(std::clamp(value, 0, 255))];
+}
+
+std::optional<double> decimal(QStringView text)
+{
+    text = text.trimmed();
+    char ascii[64];
+    if (text.isEmpty() || text.size() >= qsizetype(sizeof ascii))
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() > 0x7F)
+            return std::nullopt;
+        ascii[i] = char(text[i].unicode());
+    }
+    const char *start = ascii[0] == '+' ? ascii + 1 : ascii;
+    double value = 0;
+    const auto [end, error] = std::from_chars(start, ascii + text.size(), value);
+    if (error != std::errc() || end != ascii + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 const char *Reader::take(qsizetype count)

@@ -44,6 +44,11 @@ Rgb cmyk_to_rgb(double c, double m, double y, double k);
 // "1"): short, and it reads back to the same channel.
 QString fraction_text(int channel);
 
+// A decimal number in the C locale ("0.5451", "-2", "1e-3"), white space around it allowed;
+// nothing for anything else or a value beyond the range of a double. Quick, unlike
+// QString::toDouble.
+std::optional<double> decimal(QStringView text);
+
 // A bounded big-endian reader: every read checks what is left and refuses with the sentence
 // it was made with.
 class Reader {

@@ -168,14 +168,8 @@ TEST(KritaPalette, writesTheMimetypeStoredFirst_thenTheColorSetAndNoProfiles)
     EXPECT_EQ(*palette_io::zip_member(bytes, QStringLiteral("colorset.xml"), QString()),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<ColorSet version=\"2.0\" name=\"Sea &amp; sky\" comment=\"\" columns=\"16\" rows=\"1\">\n"
-              " <ColorSetEntry name=\"#8BE8D8\" id=\"1\" spot=\"false\" bitdepth=\"U8\">\n"
-              "  <RGB r=\"0.5451\" g=\"0.9098\" b=\"0.84706\" space=\"sRGB-elle-V2-srgbtrc.icc\"/>\n"
-              "  <Position row=\"0\" column=\"0\"/>\n"
-              " </ColorSetEntry>\n"
-              " <ColorSetEntry name=\"#0000FF\" id=\"2\" spot=\"false\" bitdepth=\"U8\">\n"
-              "  <RGB r=\"0\" g=\"0\" b=\"1\" space=\"sRGB-elle-V2-srgbtrc.icc\"/>\n"
-              "  <Position row=\"0\" column=\"1\"/>\n"
-              " </ColorSetEntry>\n"
+              " <ColorSetEntry name=\"#8BE8D8\"><RGB r=\"0.5451\" g=\"0.9098\" b=\"0.84706\"/></ColorSetEntry>\n"
+              " <ColorSetEntry name=\"#0000FF\"><RGB r=\"0\" g=\"0\" b=\"1\"/></ColorSetEntry>\n"
               "</ColorSet>\n");
 }
 
@@ -184,7 +178,7 @@ TEST(KritaPalette, roundTripsRandomPalettesAndNames)
     std::mt19937 random(91);
     for (size_t size = 1; size <= 128; size += 3) {
         const Palette palette = random_palette(random, size);
-        const QString name = QStringLiteral("Krita <%1> & “more”").arg(size);
+        const QString name = QStringLiteral("Krita <%1> & “more”\t\"x\"\r\n🎨").arg(size);
         const NamedPalette back = parse_kpl(kpl_bytes(name, palette));
         ASSERT_EQ(back.palette, palette) << size;
         ASSERT_EQ(back.name, name);

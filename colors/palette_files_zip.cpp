@@ -98,7 +98,7 @@ Rgb kpl_color(QXmlStreamReader &xml, const QString &swatch)
                              .arg(model_name(tag)));
     }
     const QXmlStreamAttributes attributes = xml.attributes();
-    const QStringView profile = attributes.value(QLatin1StringView("space"));
+    const QStringView profile = attributes.value(QLatin1String("space"));
     if (tag == u"RGB" && !is_srgb_profile(profile)) {
         throw ValueError(QStringLiteral("This Krita palette holds colors in the profile %1; Hueloft reads only sRGB ones.")
                              .arg(unicode::quote(profile)));
@@ -120,13 +120,13 @@ Rgb kpl_color(QXmlStreamReader &xml, const QString &swatch)
 KplEntry kpl_entry(QXmlStreamReader &xml, int group, int columns)
 {
     KplEntry entry{group, std::nullopt, {}};
-    const QString swatch = xml.attributes().value(QLatin1StringView("name")).toString();
+    const QString swatch = xml.attributes().value(QLatin1String("name")).toString();
     bool colored = false;
     while (xml.readNextStartElement()) {
         if (xml.name() == u"Position") {
             const QXmlStreamAttributes attributes = xml.attributes();
-            const std::optional<double> row = decimal(attributes.value(QLatin1StringView("row")));
-            const std::optional<double> column = decimal(attributes.value(QLatin1StringView("column")));
+            const std::optional<double> row = decimal(attributes.value(QLatin1String("row")));
+            const std::optional<double> column = decimal(attributes.value(QLatin1String("column")));
             // A position off the grid is dropped: the swatch goes after the placed ones.
             if (row && column && *row >= 0 && *row <= 1e6 && *column >= 0 && *column < columns &&
                 *row == std::floor(*row) && *column == std::floor(*column))
@@ -150,9 +150,9 @@ NamedPalette read_colorset(const QByteArray &document)
     }
     if (xml.name().compare(u"ColorSet", Qt::CaseInsensitive) != 0)
         throw ValueError(NOT_KPL_MESSAGE);
-    const QString name = xml.attributes().value(QLatin1StringView("name")).toString();
+    const QString name = xml.attributes().value(QLatin1String("name")).toString();
     bool columns_ok = false;
-    int columns = xml.attributes().value(QLatin1StringView("columns")).toInt(&columns_ok);
+    int columns = xml.attributes().value(QLatin1String("columns")).toInt(&columns_ok);
     if (!columns_ok || columns < 1)
         columns = KPL_COLUMNS;
 
@@ -199,13 +199,13 @@ QString xml_attribute(const QString &text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         switch (c.unicode()) {
-        case u'&': out += QLatin1StringView("&amp;"); break;
-        case u'<': out += QLatin1StringView("&lt;"); break;
-        case u'>': out += QLatin1StringView("&gt;"); break;
-        case u'"': out += QLatin1StringView("&quot;"); break;
-        case u'\t': out += QLatin1StringView("&#9;"); break;
-        case u'\n': out += QLatin1StringView("&#10;"); break;
-        case u'\r': out += QLatin1StringView("&#13;"); break;
+        case u'&': out += QLatin1String("&amp;"); break;
+        case u'<': out += QLatin1String("&lt;"); break;
+        case u'>': out += QLatin1String("&gt;"); break;
+        case u'"': out += QLatin1String("&quot;"); break;
+        case u'\t': out += QLatin1String("&#9;"); break;
+        case u'\n': out += QLatin1String("&#10;"); break;
+        case u'\r': out += QLatin1String("&#13;"); break;
         default:
             if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
                 out += c;
@@ -232,17 +232,17 @@ QByteArray colorset_xml(const QString &name, const Palette &palette)
     out.reserve(out.size() + qsizetype(palette.size()) * 90 + 12);
     for (const Rgb &c : palette) {
         const std::array<char, 6> hex = hex_digits(c);
-        out += QLatin1StringView(" <ColorSetEntry name=\"#");
-        out += QLatin1StringView(hex.data(), 6);
-        out += QLatin1StringView("\"><RGB r=\"");
+        out += QLatin1String(" <ColorSetEntry name=\"#");
+        out += QLatin1String(hex.data(), 6);
+        out += QLatin1String("\"><RGB r=\"");
         out += fraction_text(c.r);
-        out += QLatin1StringView("\" g=\"");
+        out += QLatin1String("\" g=\"");
         out += fraction_text(c.g);
-        out += QLatin1StringView("\" b=\"");
+        out += QLatin1String("\" b=\"");
         out += fraction_text(c.b);
-        out += QLatin1StringView("\"/></ColorSetEntry>\n");
+        out += QLatin1String("\"/></ColorSetEntry>\n");
     }
-    out += QLatin1StringView("</ColorSet>\n");
+    out += QLatin1String("</ColorSet>\n");
     return out.toUtf8();
 }
 
@@ -269,7 +269,7 @@ std::optional<QString> swatches_member(const QStringList &names)
 }
 
 // A fraction 0..1 of a swatch; nothing when it is missing or not a finite number.
-std::optional<double> fraction(const QJsonObject &swatch, QLatin1StringView key)
+std::optional<double> fraction(const QJsonObject &swatch, QLatin1String key)
 {
     const QJsonValue value = swatch.value(key);
     if (!value.isDouble() || !std::isfinite(value.toDouble()))
@@ -426,7 +426,7 @@ NamedPalette parse_swatches(const QByteArray &bytes)
     const QJsonArray palettes = document.array();
     const QJsonObject palette = document.isArray() ? (palettes.isEmpty() ? QJsonObject() : palettes.first().toObject())
                                                    : document.object();
-    const QJsonValue swatches = palette.value(QLatin1StringView("swatches"));
+    const QJsonValue swatches = palette.value(QLatin1String("swatches"));
     if (!swatches.isArray())
         throw ValueError(SWATCHES_JSON_MESSAGE);
 
@@ -436,22 +436,22 @@ NamedPalette parse_swatches(const QByteArray &bytes)
         if (list.at(i).isNull())
             continue;  // an empty place of the grid
         const QJsonObject swatch = list.at(i).toObject();
-        const std::optional<double> hue = fraction(swatch, QLatin1StringView("hue"));
-        const std::optional<double> saturation = fraction(swatch, QLatin1StringView("saturation"));
-        const std::optional<double> brightness = fraction(swatch, QLatin1StringView("brightness"));
+        const std::optional<double> hue = fraction(swatch, QLatin1String("hue"));
+        const std::optional<double> saturation = fraction(swatch, QLatin1String("saturation"));
+        const std::optional<double> brightness = fraction(swatch, QLatin1String("brightness"));
         if (!hue || !saturation || !brightness) {
             throw ValueError(QStringLiteral("Swatch %1 of this Procreate palette has no valid hue, saturation and brightness.")
                                  .arg(i + 1));
         }
-        const QJsonValue space = swatch.value(QLatin1StringView("colorSpace"));
+        const QJsonValue space = swatch.value(QLatin1String("colorSpace"));
         if (!space.isUndefined() && space.toDouble(-1) != 0)
             throw ValueError(QStringLiteral("Swatch %1 of this Procreate palette is not an sRGB color.").arg(i + 1));
-        const std::optional<double> alpha = fraction(swatch, QLatin1StringView("alpha"));
+        const std::optional<double> alpha = fraction(swatch, QLatin1String("alpha"));
         const Rgb color = to_rgb(hsv_to_rgb(floor_mod(*hue, 1.0), std::clamp(*saturation, 0.0, 1.0),
                                             std::clamp(*brightness, 0.0, 1.0)));
         colors.add(color, false, alpha && *alpha < 1.0);
     }
-    return colors.finish(palette.value(QLatin1StringView("name")).toString(), SWATCHES_EMPTY_MESSAGE);
+    return colors.finish(palette.value(QLatin1String("name")).toString(), SWATCHES_EMPTY_MESSAGE);
 }
 
 QByteArray swatches_bytes(const QString &name, const Palette &palette)

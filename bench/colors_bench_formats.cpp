@@ -65,6 +65,15 @@ void BM_read(benchmark::State &state, const char *id)
     state.counters["colors"] = double(colors);
 }
 
+// A full Procreate palette, as Procreate itself holds them: 30 colors.
+void BM_read_swatches_30(benchmark::State &state)
+{
+    const QByteArray bytes = swatches_bytes(NAME, palette_of(PROCREATE_MAX_COLORS));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parse_swatches(bytes));
+    state.counters["colors"] = double(PROCREATE_MAX_COLORS);
+}
+
 }  // namespace
 
 #define FORMAT_BENCHMARKS(id)                                                                           \
@@ -77,3 +86,4 @@ FORMAT_BENCHMARKS(kpl)
 FORMAT_BENCHMARKS(aco)
 FORMAT_BENCHMARKS(act)
 FORMAT_BENCHMARKS(swatches)
+BENCHMARK(BM_read_swatches_30)->Unit(benchmark::kMicrosecond);

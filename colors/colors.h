@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -86,6 +87,8 @@ struct NamedPalette {
     Palette palette;
     int converted = 0;
     std::optional<Rgb> selected;  // the current color, in the formats that keep one
+    // A scale's step numbers (50, 100, … 950), one per color; empty when it is no scale.
+    std::vector<int> steps{};
     int not_opaque = 0;
 };
 // GIMP palette text (RGB, or RGBA read as RGB) and Adobe swatch exchange bytes.
@@ -160,6 +163,37 @@ Rgb simulate_vision(const Rgb &, Vision);
 // alike while their real colors do not.
 struct SwatchPair { int first, second; };
 std::vector<SwatchPair> confusable_pairs(const Palette &, Vision);
+
+// Generating and naming colors.
+// The steps of a tint and shade scale, lightest first.
+inline constexpr std::array<int, 11> SCALE_STEPS = {50, 100, 200, 300, 400, 500, 600, 700, 800, 900, 950};
+// Eleven colors of the color's OKLCH hue from light to dark, the color itself unchanged at its
+// pinned step (see scale_pin), every step inside sRGB; neighbouring steps differ by at least
+// ΔEOK 0.02 (a step that would come closer moves on towards white or black). Grays give grays.
+std::array<Rgb, 11> tint_shade_scale(const Rgb &);
+// The position in SCALE_STEPS at which tint_shade_scale keeps the color.
+int scale_pin(const Rgb &);
+// steps colors (2 to 16, else std::invalid_argument) evenly spaced in OKLab from a to b, both
+// ends included, each rounded to the nearest 8-bit color.
+Palette blend(const Rgb &a, const Rgb &b, int steps);
+// The color of the same OKLCH hue, chroma at most the color's own, nearest in ΔEOK whose WCAG
+// contrast against the background is at least ratio: the color itself when it passes, nothing
+// when neither white nor black reaches the ratio.
+std::optional<Rgb> nearest_passing(const Rgb &color, const Rgb &background, double ratio);
+// The nearest built-in name by ΔEOK. name is spelled as its list spells it (CSS keywords in
+// lower case, survey names with a capital first letter, "best of" names in title case); list is
+// "CSS", "xkcd" or "color-name-list"; exact when the named color is this very color.
+struct ColorName {
+    QString name;
+    QString list;
+    double distance = 0;
+    bool exact = false;
+};
+ColorName color_name(const Rgb &);
+// A plain word for the color's hue: "red", "orange", "yellow", "green", "cyan", "blue",
+// "purple", "magenta", "pink"; for tints and shades "light blue", "dark red", and the words of
+// their own ("brown", "olive", "teal"); and "black", "dark gray", "gray", "light gray", "white".
+QString hue_family(const Rgb &);
 
 // Whole numbers as typed into a channel input: white space around, an optional
 // sign, decimal digits of any script with single underscores between them, any

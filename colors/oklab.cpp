@@ -1,4 +1,5 @@
 // OKLab and OKLCH: rgb_to_oklab, rgb_to_oklch, oklch_text, and parse_oklch with gamut mapping.
+#include "colors/oklab.h"
 #include "colors/colors.h"
 #include "colors/srgb.h"
 #include "colors/unicode.h"
@@ -51,8 +52,7 @@ constexpr Matrix OKLAB_TO_LMS = {
     {1.0000000000000000, -0.0894841775298119, -1.2914855480194092},
 };
 
-// Below this chroma a color has no hue.
-constexpr double ACHROMATIC = 0.000004;
+using oklab::ACHROMATIC;
 // Gamut mapping: the just noticeable difference and the precision of the chroma search.
 constexpr double JND = 0.02;
 constexpr double EPSILON = 0.0001;
@@ -465,5 +465,35 @@ Rgb parse_oklch(QStringView text, bool *outside_srgb)
         *outside_srgb = outside;
     return color;
 }
+
+namespace oklab {
+
+Oklab from_linear(const srgb::Linear &c) { return linear_to_oklab({c.r, c.g, c.b}); }
+
+srgb::Linear to_linear(const Oklab &lab)
+{
+    const Vec v = oklab_to_linear(lab);
+    return {v.x, v.y, v.z};
+}
+
+Oklab from_lch(double l, double c, double h_degrees) { return colors::from_lch(l, c, h_degrees); }
+
+double delta_e(const Oklab &p, const Oklab &q) { return delta_e_ok(p, q); }
+
+Cones cone_roots(const Oklab &lab)
+{
+    const Vec v = multiply(OKLAB_TO_LMS, {lab.l, lab.a, lab.b});
+    return {v.x, v.y, v.z};
+}
+
+srgb::Linear cones_to_linear(const Cones &lms)
+{
+    const Vec v = multiply(XYZ_TO_LIN_SRGB, multiply(LMS_TO_XYZ, {lms.l, lms.m, lms.s}));
+    return {v.x, v.y, v.z};
+}
+
+Rgb map_into_srgb(const Oklab &origin, bool &outside) { return colors::map_into_srgb(origin, outside); }
+
+}  // namespace oklab
 
 }  // namespace colors

@@ -1,6 +1,7 @@
 // palette_formats: the one table of palette file formats, and the choice of a reader by content.
 #include "colors/colors.h"
 #include "colors/palette_io.h"
+#include "colors/text_formats.h"
 
 #include <QStringDecoder>
 
@@ -46,7 +47,7 @@ QByteArray write_json(const NamedPalette &file)
 
 std::vector<PaletteFormat> make_formats()
 {
-    return {
+    std::vector<PaletteFormat> formats = {
         {QStringLiteral("json"), QStringLiteral("Hueloft palette"), {QStringLiteral(".json")}, true,
          [](const QByteArray &bytes) { return bytes.trimmed().startsWith('{'); }, read_json, write_json},
         {QStringLiteral("gpl"), QStringLiteral("GIMP palette"), {QStringLiteral(".gpl")}, true,
@@ -72,6 +73,9 @@ std::vector<PaletteFormat> make_formats()
          palette_io::sniff_swatches, parse_swatches,
          [](const NamedPalette &file) { return swatches_bytes(file.name, file.palette); }},
     };
+    // Style sheets, sources and plain text lists, written through the built-in templates.
+    add_text_formats(formats);
+    return formats;
 }
 
 }  // namespace

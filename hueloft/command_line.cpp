@@ -54,11 +54,22 @@ bool looks_like_option(const QString &argument) { return argument.size() > 1 && 
 CommandLine parse_command_line(const QStringList &arguments)
 {
     CommandLine result;
+    bool options_ended = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
+        if (!options_ended && argument == QLatin1String("--")) {
+            options_ended = true;
+            continue;
+        }
+        if (options_ended || !argument.startsWith(u'-')) {
+            if (result.palette)
+                return failure(QStringLiteral("unrecognized argument: %1").arg(argument));
+            result.palette = argument;
+            continue;
+        }
         if (argument == QLatin1String("-h"))
-            return CommandLine{CommandLine::Outcome::help, {}, {}, {}};
-        if (!argument.startsWith(QLatin1String("--")) || argument == QLatin1String("--"))
+            return CommandLine{CommandLine::Outcome::help, {}, {}, {}, {}};
+        if (!argument.startsWith(QLatin1String("--")))
             return failure(QStringLiteral("unrecognized argument: %1").arg(argument));
 
         const qsizetype equals = argument.indexOf(u'=');
@@ -70,7 +81,7 @@ CommandLine parse_command_line(const QStringList &arguments)
         if (!option->target) {
             if (equals >= 0)
                 return failure(QStringLiteral("%1 takes no value").arg(option->name));
-            return CommandLine{CommandLine::Outcome::help, {}, {}, {}};
+            return CommandLine{CommandLine::Outcome::help, {}, {}, {}, {}};
         }
         if (equals >= 0) {
             result.*(option->target) = argument.mid(equals + 1);
@@ -85,7 +96,10 @@ CommandLine parse_command_line(const QStringList &arguments)
 
 QString usage_text(const QString &program)
 {
-    return QStringLiteral("usage: %1 [-h] [--state PATH] [--smoke-test PATH]\n"
+    return QStringLiteral("usage: %1 [-h] [--state PATH] [--smoke-test PATH] [PALETTE]\n"
+                          "\n"
+                          "positional arguments:\n"
+                          "  PALETTE             A palette file to open\n"
                           "\n"
                           "options:\n"
                           "  -h, --help          Show this help and exit\n"

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -82,6 +83,18 @@ void prepare_windows_process()
 #endif
 }
 
+// The window icon: beside the executable, or where an installed program keeps its
+// resources (<prefix>/share/hueloft beside <prefix>/bin).
+QString icon_file()
+{
+    const QDir program_folder(QCoreApplication::applicationDirPath());
+    for (const QString &relative : {QStringLiteral("icon.ico"), QStringLiteral("../share/hueloft/icon.ico")}) {
+        if (QFile::exists(program_folder.filePath(relative)))
+            return program_folder.filePath(relative);
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -110,6 +123,7 @@ int main(int argc, char *argv[])
 
     const QString report_path = options.smoke_test.value_or(QString());
     const bool smoke_check = !report_path.isEmpty();
+    const QString palette_file = options.palette.value_or(QString());
 
     // One program per workspace: a second start brings the first one's window to the
     // front and ends, touching nothing.
@@ -118,7 +132,16 @@ int main(int argc, char *argv[])
     if (!lock.take()) {
         if (smoke_check)
             return refuse_smoke_check(ALREADY_OPEN);
-        if (!ask_to_show_window(state_path))
+        const bool shown = ask_to_show_window(state_path);
+        // The open window cannot take a file yet: say so rather than drop it.
+        if (!palette_file.isEmpty()) {
+            const QString message = ALREADY_OPEN + QStringLiteral(" Open “%1” there with Open palette.")
+                                                       .arg(QFileInfo(palette_file).fileName());
+            write_to(stderr, program + QStringLiteral(": ") + message + u'\n');
+            QMessageBox::information(nullptr, QStringLiteral("Hueloft"), message);
+            return 1;
+        }
+        if (!shown)
             QMessageBox::information(nullptr, QStringLiteral("Hueloft"), ALREADY_OPEN);
         return 0;
     }
@@ -131,6 +154,12 @@ int main(int argc, char *argv[])
     // 6. The workbench.
     Hueloft workbench(&root, options.state);
 
+    // A palette file named on the command line opens as with Open palette: in a smoke
+    // check before its first step (a file that cannot be opened fails the check), otherwise
+    // once the window is up.
+    if (smoke_check && !palette_file.isEmpty() && !workbench.open_palette_files({palette_file}))
+        return refuse_smoke_check(workbench.status);
+
     // 7. The smoke check replaces the event loop.
     if (smoke_check)
         return run_smoke_check(root, workbench, report_path);
@@ -140,16 +169,18 @@ int main(int argc, char *argv[])
     // save that is still waiting, and ends the loop.
     WindowRequests requests(state_path, [&root] { bring_to_front(&root); });
     SessionEndWatch session_end([&workbench] { workbench.save_pending(); });
-    // The icon beside the executable, when there is one. Reading it takes a few
+    // The window icon, when there is one. Reading it takes a few
     // milliseconds, so the window gets it just after its first frame.
     AfterFirstFrame set_icon(&root, [&root] {
-        const QString icon_path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("icon.ico"));
-        if (QFile::exists(icon_path))
+        const QString icon_path = icon_file();
+        if (!icon_path.isEmpty())
             root.setWindowIcon(QIcon(icon_path));
     });
     std::optional<AfterFirstFrame> probe;  // made after the icon's watch, so it reports the frame itself
     if (qEnvironmentVariableIsSet("HUELOFT_EXIT_AFTER_FIRST_PAINT"))
         probe.emplace(&root, report_first_paint_and_quit);
     root.show();
+    if (!palette_file.isEmpty())
+        QTimer::singleShot(0, &workbench, [&workbench, palette_file] { workbench.open_palette_files({palette_file}); });
     return app.exec();
 }

@@ -3,9 +3,9 @@
 # core of the CI machine):
 #   scripts/fuzz.sh [SECONDS] [TARGET...]    (targets: parse_color parse_palette
 #                                             decode_workspace read_integer round_trip
-#                                             parse_gpl parse_ase parse_oklch parse_tokens
-#                                             parse_soc parse_kpl parse_aco parse_act
-#                                             parse_swatches read_palette)
+#                                             parse_gpl parse_ase parse_oklch read_template
+#                                             read_text_palette parse_tokens parse_soc parse_kpl
+#                                             parse_aco parse_act parse_swatches read_palette)
 # New inputs go to a scratch folder; the seed corpora in fuzz/corpus stay as they are.
 # A crash leaves its input in build/fuzz/findings and fails the script.
 set -euo pipefail
@@ -14,8 +14,8 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(parse_color parse_palette decode_workspace read_integer round_trip parse_gpl
-                                     parse_ase parse_oklch parse_tokens parse_soc parse_kpl parse_aco parse_act
-                                     parse_swatches read_palette)
+                                     parse_ase parse_oklch read_template read_text_palette parse_tokens parse_soc
+                                     parse_kpl parse_aco parse_act parse_swatches read_palette)
 scripts/install-deps.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --parallel 2
@@ -30,6 +30,7 @@ run_target() {
     parse_color|parse_palette|read_integer) dict=(-dict=fuzz/dict/color_text.dict) ;;
     decode_workspace) dict=(-dict=fuzz/dict/workspace.dict) ;;
     parse_oklch) dict=(-dict=fuzz/dict/oklch.dict) ;;
+    read_template) dict=(-dict=fuzz/dict/template.dict) ;;
   esac
   scratch=$(mktemp -d)
   build/fuzz/fuzz/fuzz_$target "$scratch" "fuzz/corpus/$target" "${dict[@]}" \

@@ -13,6 +13,8 @@ packages=(
   xvfb xdotool imagemagick x11-utils x11-xserver-utils libx11-dev time
   dbus at-spi2-core python3-pyatspi
   fonts-dejavu-core
+  # the Debian package and its check: dpkg-shlibdeps, lintian, validators, a MIME database
+  dpkg-dev lintian desktop-file-utils appstream shared-mime-info libglib2.0-bin
 )
 
 missing=()

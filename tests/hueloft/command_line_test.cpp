@@ -1,7 +1,13 @@
-// The command line: the pure reader, and the real program's exit statuses and streams.
+// The command line: the pure reader, and the real program's exit statuses, streams and
+// the palette file it opens.
+#include "colors/colors.h"
 #include "hueloft/command_line.h"
+#include "hueloft/platform/single_instance.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +20,7 @@ struct Row {
     Outcome outcome;
     std::optional<QString> state;
     std::optional<QString> smoke_test;
+    std::optional<QString> palette = {};
 };
 
 std::string shown(const QStringList &arguments) { return arguments.join(u' ').toStdString(); }
@@ -41,6 +48,18 @@ TEST(CommandLine, readsOptionsPrefixesAndValues)
         {{"--help"}, Outcome::help, {}, {}},
         {{"--he"}, Outcome::help, {}, {}},
         {{"--state", "a", "-h"}, Outcome::help, {}, {}},
+        // One palette file, before, between or after the options.
+        {{"palette.gpl"}, Outcome::run, {}, {}, "palette.gpl"},
+        {{"--state", "a.json", "p.ase"}, Outcome::run, "a.json", {}, "p.ase"},
+        {{"p.ase", "--sta=a.json"}, Outcome::run, "a.json", {}, "p.ase"},
+        {{"--sm", "r", "My Palettes/ä ü.json", "--st", "s"}, Outcome::run, "s", "r", "My Palettes/ä ü.json"},
+        {{"--state", "p.gpl"}, Outcome::run, "p.gpl", {}, {}},
+        {{""}, Outcome::run, {}, {}, ""},
+        // After "--" an argument is a file even when it looks like an option.
+        {{"--", "-odd.gpl"}, Outcome::run, {}, {}, "-odd.gpl"},
+        {{"--state", "a", "--", "--state"}, Outcome::run, "a", {}, "--state"},
+        {{"--"}, Outcome::run, {}, {}, {}},
+        {{"p.gpl", "-h"}, Outcome::help, {}, {}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(shown(row.arguments));
@@ -50,6 +69,7 @@ TEST(CommandLine, readsOptionsPrefixesAndValues)
             continue;
         EXPECT_EQ(result.state, row.state);
         EXPECT_EQ(result.smoke_test, row.smoke_test);
+        EXPECT_EQ(result.palette, row.palette);
     }
 }
 
@@ -62,12 +82,13 @@ TEST(CommandLine, refusesWhatItCannotRead)
         {{"--smoke-test"}, "--smoke-test"},
         {{"--state", "--smoke-test", "r"}, "--state"},
         {{"--bogus"}, "--bogus"},
-        {{"workspace.json"}, "workspace.json"},
         {{"-x"}, "-x"},
         {{"-"}, "-"},
-        {{"--"}, "--"},
         {{"--help=yes"}, "--help"},
-        {{"--state", "a", "extra"}, "extra"},
+        {{"a.gpl", "extra.gpl"}, "extra.gpl"},
+        {{"a.gpl", "--state", "s", "extra.gpl"}, "extra.gpl"},
+        {{"--", "a.gpl", "--state"}, "--state"},
+        {{"--state", "--", "a.gpl"}, "--state"},
     };
     for (const auto &[arguments, mentioned] : rows) {
         SCOPED_TRACE(shown(arguments));
@@ -85,6 +106,7 @@ TEST(CommandLine, usageListsBothOptionsWithTheirHelpTexts)
     EXPECT_TRUE(usage.contains(QStringLiteral("Use an explicit local workspace JSON path")));
     EXPECT_TRUE(usage.contains(QStringLiteral("--smoke-test")));
     EXPECT_TRUE(usage.contains(QStringLiteral("Write automated widget smoke-check results and exit")));
+    EXPECT_TRUE(usage.contains(QStringLiteral("[PALETTE]")));
     EXPECT_TRUE(usage.endsWith(u'\n'));
 }
 
@@ -129,7 +151,7 @@ TEST_F(Program, help_printsTheUsageToStandardOutputAndExitsZero)
 
 TEST_F(Program, usageErrors_printUsageAndOneErrorLineToStandardErrorAndExitTwo)
 {
-    const QStringList cases[] = {{"--bogus"}, {"--state"}, {"--s", "x"}, {"stray"}, {"--smoke-test"}};
+    const QStringList cases[] = {{"--bogus"}, {"--state"}, {"--s", "x"}, {"one.gpl", "two.gpl"}, {"--smoke-test"}};
     for (const QStringList &arguments : cases) {
         SCOPED_TRACE(shown(arguments));
         const Run result = run(arguments);
@@ -141,4 +163,134 @@ TEST_F(Program, usageErrors_printUsageAndOneErrorLineToStandardErrorAndExitTwo)
         EXPECT_TRUE(lines.last().contains(QStringLiteral("error: "))) << lines.last().toStdString();
         EXPECT_EQ(result.err.count(QStringLiteral("error")), 1);
     }
+}
+
+namespace {
+
+const QByteArray STUDIO_GPL = "GIMP Palette\nName: Studio\n#\n 17  34  51\tInk\n 68  85 102\tSlate\n";
+const colors::Palette STUDIO = {{17, 34, 51}, {68, 85, 102}};
+
+void write_file(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The workspace saved at path, if there is a readable one.
+std::optional<colors::Workspace> saved_workspace(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    try {
+        return colors::decode_workspace(QString::fromUtf8(file.readAll()));
+    } catch (const colors::ValueError &) {
+        return std::nullopt;
+    }
+}
+
+QProcessEnvironment offscreen()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+void stop(QProcess &process)
+{
+    process.kill();
+    process.waitForFinished();
+}
+
+}  // namespace
+
+// Started with a palette file, the program opens it once its window is up, as Open palette
+// does; the save that follows makes it the workspace.
+TEST_F(Program, paletteArgument_opensOnceTheWindowIsUp)
+{
+    QTemporaryDir dir;
+    const QString state = dir.filePath(QStringLiteral("workspace.json"));
+    const QString palette = dir.filePath(QStringLiteral("Studio.gpl"));
+    write_file(palette, STUDIO_GPL);
+
+    QProcess program;
+    program.setProcessEnvironment(offscreen());
+    program.start(QStringLiteral(HUELOFT_BINARY), {QStringLiteral("--state"), state, palette});
+    ASSERT_TRUE(program.waitForStarted());
+    // A real process saves on its own clock: watch for the file it writes.
+    std::optional<colors::Workspace> saved;
+    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !(saved = saved_workspace(state));)
+        ASSERT_FALSE(program.waitForFinished(50)) << program.readAllStandardError().toStdString();
+    stop(program);
+    ASSERT_TRUE(saved) << "the opened palette was never saved";
+    EXPECT_EQ(saved->name, QStringLiteral("Studio"));
+    EXPECT_EQ(saved->palette, STUDIO);
+    EXPECT_EQ(saved->selected, (colors::Rgb{17, 34, 51}));
+}
+
+// In a smoke check the file opens before the first step; one that cannot be opened fails
+// the check before anything is saved.
+TEST_F(Program, paletteArgument_opensBeforeTheSmokeCheck)
+{
+    QTemporaryDir dir;
+    const QString state = dir.filePath(QStringLiteral("workspace.json"));
+    const QString report = dir.filePath(QStringLiteral("report.json"));
+    const QString palette = dir.filePath(QStringLiteral("Studio.gpl"));
+    write_file(palette, STUDIO_GPL);
+
+    const Run opened = run({QStringLiteral("--state"), state, QStringLiteral("--smoke-test"), report, palette});
+    EXPECT_EQ(opened.status, 0) << opened.err.toStdString();
+    const std::optional<colors::Workspace> saved = saved_workspace(state);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->name, QStringLiteral("Studio"));
+    colors::Palette expected = STUDIO;
+    expected.push_back({0, 128, 255});
+    EXPECT_EQ(saved->palette, expected);
+
+    QFile::remove(state);
+    QFile::remove(report);
+    const Run missing = run({QStringLiteral("--state"), state, QStringLiteral("--smoke-test"), report,
+                             dir.filePath(QStringLiteral("missing.gpl"))});
+    EXPECT_NE(missing.status, 0);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("Could not open palette"))) << missing.err.toStdString();
+    EXPECT_FALSE(QFile::exists(report));
+    EXPECT_FALSE(QFile::exists(state));
+}
+
+// A second start on a workspace that a running program holds cannot hand the file over yet:
+// it names the file it did not open instead of dropping it without a word.
+TEST_F(Program, paletteForAWorkspaceInUse_isNamedNotDropped)
+{
+    QTemporaryDir dir;
+    const QString state = dir.filePath(QStringLiteral("workspace.json"));
+    const QString palette = dir.filePath(QStringLiteral("Studio.gpl"));
+    write_file(palette, STUDIO_GPL);
+
+    QProcess first;
+    first.setProcessEnvironment(offscreen());
+    first.start(QStringLiteral(HUELOFT_BINARY), {QStringLiteral("--state"), state});
+    ASSERT_TRUE(first.waitForStarted());
+    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !QFile::exists(workspace_lock_path(state));)
+        ASSERT_FALSE(first.waitForFinished(50)) << first.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::exists(workspace_lock_path(state)));
+
+    QProcess second;
+    second.setProcessEnvironment(offscreen());
+    second.setReadChannel(QProcess::StandardError);
+    second.start(QStringLiteral(HUELOFT_BINARY), {QStringLiteral("--state"), state, palette});
+    QByteArray err;
+    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !err.contains("Studio.gpl");) {
+        second.waitForReadyRead(100);
+        err += second.readAll();
+        if (second.state() == QProcess::NotRunning)
+            break;
+    }
+    // The message also waits in a box for the user; the test closes the program instead.
+    stop(second);
+    EXPECT_TRUE(err.contains("already open")) << err.toStdString();
+    EXPECT_TRUE(err.contains("Studio.gpl")) << err.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    stop(first);
+    EXPECT_FALSE(saved_workspace(state)) << "the first program opened the file after all";
 }

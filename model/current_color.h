@@ -1,0 +1,19 @@
+// The workbench's current color, held both as RGB and as hue, saturation and value.
+#pragma once
+
+#include "colors/colors.h"
+
+namespace model {
+
+struct CurrentColor {
+    colors::Rgb rgb{139, 232, 216};
+    double h = 0, s = 0, v = 0;  // fractions; h of a turn
+
+    // The color in RGB; hue, saturation and value follow, except that a gray (saturation 0)
+    // keeps the hue it had, so the hue the user chose survives a trip through gray.
+    void set_rgb(const colors::Rgb &color);
+    // Hue, saturation and value as given; RGB follows by the rounding rule.
+    void set_hsv(double hue, double saturation, double value);
+};
+
+}  // namespace model

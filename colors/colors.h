@@ -79,9 +79,9 @@ struct Workspace {
 QString encode_workspace(const QString &name, const Palette &palette, const Rgb &selected);
 Workspace decode_workspace(QStringView text);
 
-// Palette files of other programs: GIMP palette text and Adobe swatch exchange bytes.
-// The readers take at most 128 colors and throw ValueError; converted counts the
-// swatches read approximately, from CMYK or Lab.
+// Palette files of other programs. The readers take at most 128 colors and at most 16 MiB, and
+// throw ValueError with one sentence; converted counts the swatches read approximately (from
+// CMYK or Lab), not_opaque those that were not opaque in the file (read as opaque).
 struct NamedPalette {
     QString name;  // empty when the file has none
     Palette palette;
@@ -89,11 +89,35 @@ struct NamedPalette {
     std::optional<Rgb> selected;  // the current color, in the formats that keep one
     // A scale's step numbers (50, 100, … 950), one per color; empty when it is no scale.
     std::vector<int> steps{};
+    int not_opaque = 0;
 };
+// GIMP palette text (RGB, or RGBA read as RGB) and Adobe swatch exchange bytes.
 NamedPalette parse_gpl(QStringView text);
 QString gpl_text(const QString &name, const Palette &);
 NamedPalette parse_ase(const QByteArray &bytes);
 QByteArray ase_bytes(const QString &name, const Palette &);
+// Design tokens in the community group's JSON format: a group named by the palette, one color
+// token per swatch.
+NamedPalette parse_tokens(const QByteArray &bytes);
+QByteArray tokens_bytes(const QString &name, const Palette &);
+// LibreOffice palette XML (the older office: and the newer ooo: root); it keeps no palette name.
+NamedPalette parse_soc(const QByteArray &bytes);
+QByteArray soc_bytes(const Palette &);
+// Krita palette: a ZIP archive of colorset.xml and profiles.xml; sRGB colors only.
+NamedPalette parse_kpl(const QByteArray &bytes);
+QByteArray kpl_bytes(const QString &name, const Palette &);
+// Adobe color swatches (.aco): version 1 and version 2 sections; no palette name.
+NamedPalette parse_aco(const QByteArray &bytes);
+QByteArray aco_bytes(const Palette &);
+// Adobe color table (.act): 256 RGB triples, and in the 772-byte layout the color count and
+// the transparent index.
+NamedPalette parse_act(const QByteArray &bytes);
+QByteArray act_bytes(const Palette &);
+// Procreate swatches: a ZIP archive holding Swatches.json. A Procreate palette holds at most
+// 30 colors; writing more throws ValueError.
+NamedPalette parse_swatches(const QByteArray &bytes);
+QByteArray swatches_bytes(const QString &name, const Palette &);
+constexpr size_t PROCREATE_MAX_COLORS = 30;
 
 // Every palette file format the program reads or writes, one row each. Dialogs, drops,
 // Open palette and Save / Export go through this table; nothing else lists formats.
@@ -112,9 +136,15 @@ struct PaletteFormat {
 const std::vector<PaletteFormat> &palette_formats();
 // The row with this id, or nullptr.
 const PaletteFormat *palette_format(QStringView id);
-// The first readable row whose sniff accepts the bytes, else the JSON row: a file of no
-// known kind gets the JSON reader's sentence.
-const PaletteFormat &format_of(const QByteArray &bytes);
+// The readable row for a file, chosen by its content: JSON content (starting with "{") goes to
+// the JSON formats only; otherwise the first row whose sniff accepts the bytes. A file of no
+// known kind goes to the JSON row when it is named "*.json" (so that it gets the JSON reader's
+// sentence), else there is none: nullptr.
+const PaletteFormat *format_of(const QByteArray &bytes, QStringView file_name = {});
+// Reads a palette file of any readable format, chosen by format_of; a file of no known kind
+// is refused with UNREADABLE_MESSAGE followed by the formats the program reads.
+NamedPalette read_palette(const QByteArray &bytes, QStringView file_name = {});
+inline const QString UNREADABLE_MESSAGE = QStringLiteral("This is not a palette file Hueloft can read.");
 
 // Perceptual color: OKLab and OKLCH of the CSS Color 4 module, and color-vision simulation.
 struct Oklab { double l, a, b; };

@@ -1,6 +1,7 @@
 // parse_gpl, gpl_text, parse_ase, ase_bytes: palettes in the files other programs read
 // and write, the GIMP palette text and the Adobe swatch exchange bytes.
 #include "colors/colors.h"
+#include "colors/palette_io.h"
 #include "colors/unicode.h"
 
 #include <algorithm>
@@ -13,23 +14,16 @@
 
 namespace colors {
 
-namespace {
+using namespace palette_io;
 
-constexpr size_t MAX_COLORS = 128;
+namespace {
 
 const QString GPL_HEADER = QStringLiteral("GIMP Palette");
 const QString NOT_GPL_MESSAGE = QStringLiteral("This is not a GIMP palette: its first line must read “GIMP Palette”.");
 const QString GPL_EMPTY_MESSAGE = QStringLiteral("This GIMP palette has no colors.");
 const QString NOT_ASE_MESSAGE = QStringLiteral("This is not an Adobe swatch exchange file.");
 const QString ASE_CUT_MESSAGE = QStringLiteral("This swatch file is damaged: a block runs past the end of its data.");
-const QString ASE_NAME_MESSAGE = QStringLiteral("This swatch file is damaged: a name lacks its closing NUL.");
 const QString ASE_EMPTY_MESSAGE = QStringLiteral("This swatch file has no colors.");
-
-ValueError too_many(size_t count)
-{
-    return ValueError(
-        QStringLiteral("This palette has %1 colors; a Hueloft palette holds at most 128.").arg(count));
-}
 
 // ---- GIMP palette ------------------------------------------------------------------------
 
@@ -48,12 +42,14 @@ int read_channel(QStringView line, qsizetype &at)
     return at > start && value <= 255 ? value : -1;
 }
 
-// Three numbers separated by white space, then the end or white space and a name (dropped).
-std::optional<Rgb> color_line(QStringView line)
+// Three numbers (four with alpha) separated by white space, then the end or white space and
+// a name (dropped). The alpha goes to `alpha` when it is asked for.
+std::optional<Rgb> color_line(QStringView line, int *alpha = nullptr)
 {
     qsizetype at = 0;
-    std::array<int, 3> channels{};
-    for (int k = 0; k < 3; ++k) {
+    std::array<int, 4> channels{};
+    const int count = alpha ? 4 : 3;
+    for (int k = 0; k < count; ++k) {
         const qsizetype before = at;
         while (at < line.size() && is_space(line[at]))
             ++at;
@@ -65,6 +61,8 @@ std::optional<Rgb> color_line(QStringView line)
     }
     if (at < line.size() && !is_space(line[at]))
         return std::nullopt;
+    if (alpha)
+        *alpha = channels[3];
     return Rgb{channels[0], channels[1], channels[2]};
 }
 
@@ -74,6 +72,14 @@ std::optional<QString> header_value(QStringView line, QStringView key)
     if (!line.startsWith(key))
         return std::nullopt;
     return trimmed(line.sliced(key.size()));
+}
+
+// The line without the white space at its end.
+QStringView chop_trailing_space(QStringView line)
+{
+    while (!line.isEmpty() && is_space(line.back()))
+        line.chop(1);
+    return line;
 }
 
 // A line feed or carriage return would end the name's line early; each is written as a space.
@@ -87,110 +93,27 @@ QString one_line(const QString &text)
     return out;
 }
 
-// The six upper-case hex digits of a color, as rgb_hex writes them; refuses a channel
-// outside 0..255 with the same message.
-std::array<char, 6> hex_digits(const Rgb &c)
-{
-    if (c.r < 0 || c.r > 255 || c.g < 0 || c.g > 255 || c.b < 0 || c.b > 255)
-        throw ValueError(CHANNEL_MESSAGE);
-    constexpr char digits[] = "0123456789ABCDEF";
-    return {digits[c.r >> 4], digits[c.r & 15], digits[c.g >> 4], digits[c.g & 15], digits[c.b >> 4], digits[c.b & 15]};
-}
-
 // ---- Adobe swatch exchange ---------------------------------------------------------------
 
 constexpr uint16_t COLOR_BLOCK = 0x0001;
 constexpr uint16_t GROUP_START = 0xC001;
 constexpr uint16_t GROUP_END = 0xC002;
 constexpr uint16_t NORMAL_COLOR = 2;
+// A block header: its type and its length.
+constexpr qsizetype BLOCK_HEADER = 6;
 
-// A bounded big-endian reader: every read checks what is left and refuses with `cut`.
-class Reader {
-public:
-    Reader(const char *data, qsizetype size) : data(data), left(size) {}
-
-    qsizetype remaining() const { return left; }
-    const char *take(qsizetype count)
-    {
-        if (count < 0 || count > left)
-            throw ValueError(ASE_CUT_MESSAGE);
-        const char *at = data;
-        data += count;
-        left -= count;
-        return at;
-    }
-    uint16_t u16()
-    {
-        const auto *p = reinterpret_cast<const unsigned char *>(take(2));
-        return uint16_t(p[0] << 8 | p[1]);
-    }
-    uint32_t u32()
-    {
-        const auto *p = reinterpret_cast<const unsigned char *>(take(4));
-        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-    }
-    double f32() { return double(std::bit_cast<float>(u32())); }
-
-    // A u16 length in UTF-16 units with the closing NUL, then the UTF-16BE name.
-    QString name()
-    {
-        const uint16_t units = u16();
-        const char *bytes = take(qsizetype(units) * 2);
-        if (units == 0 || bytes[2 * units - 2] != 0 || bytes[2 * units - 1] != 0)
-            throw ValueError(ASE_NAME_MESSAGE);
-        QString out(units - 1, Qt::Uninitialized);
-        for (qsizetype i = 0; i < out.size(); ++i)
-            out[i] = QChar(char16_t(uint8_t(bytes[2 * i]) << 8 | uint8_t(bytes[2 * i + 1])));
-        return out;
-    }
-
-private:
-    const char *data;
-    qsizetype left;
-};
-
-// A stored fraction as a channel; a value that is not finite counts as 0.
-int channel(double fraction) { return std::isfinite(fraction) ? to_channel(fraction) : 0; }
-double finite(double v) { return std::isfinite(v) ? v : 0.0; }
-
-// CIE Lab with the D50 white, as Lab swatches are stored, to sRGB: Lab to XYZ, the Bradford
-// adaptation to D65, XYZ to linear sRGB held to 0..1 (the gamut clip), then the sRGB curve.
-Rgb lab_to_rgb(double l, double a, double b)
+// A u16 length in UTF-16 units, then the UTF-16BE name. The length counts a closing NUL,
+// which is dropped; a length of 0 is an empty name, and a name without its NUL is taken whole.
+QString ase_name(Reader &block)
 {
-    const double fy = (l + 16.0) / 116.0, fx = fy + a / 500.0, fz = fy - b / 200.0;
-    constexpr double delta = 6.0 / 29.0;
-    const auto inverse = [](double t) { return t > delta ? t * t * t : 3.0 * delta * delta * (t - 4.0 / 29.0); };
-    const double x = 0.96422 * inverse(fx), y = inverse(fy), z = 0.82521 * inverse(fz);
-    const double x65 = 0.9555766 * x - 0.0230393 * y + 0.0631636 * z;
-    const double y65 = -0.0282895 * x + 1.0099416 * y + 0.0210077 * z;
-    const double z65 = 0.0122982 * x - 0.0204830 * y + 1.3299098 * z;
-    const auto encode = [](double linear) {
-        linear = std::clamp(linear, 0.0, 1.0);
-        return channel(linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055);
-    };
-    return {encode(3.2404542 * x65 - 1.5371385 * y65 - 0.4985314 * z65),
-            encode(-0.9692660 * x65 + 1.8760108 * y65 + 0.0415560 * z65),
-            encode(0.0556434 * x65 - 0.2040259 * y65 + 1.0572252 * z65)};
-}
-
-// The naive conversion: each channel is (1 - ink) * (1 - black).
-Rgb cmyk_to_rgb(double c, double m, double y, double k)
-{
-    const auto ink = [](double v) { return std::clamp(finite(v), 0.0, 1.0); };
-    const double white = 1.0 - ink(k);
-    return {channel((1.0 - ink(c)) * white), channel((1.0 - ink(m)) * white), channel((1.0 - ink(y)) * white)};
-}
-
-void put_u16(QByteArray &out, uint16_t v)
-{
-    out += char(v >> 8);
-    out += char(v & 0xFF);
-}
-
-void put_u32(QByteArray &out, uint32_t v)
-{
-    put_u16(out, uint16_t(v >> 16));
-    put_u16(out, uint16_t(v & 0xFFFF));
+    const uint16_t units = block.u16();
+    const char *bytes = block.take(qsizetype(units) * 2);
+    QString out(units, Qt::Uninitialized);
+    for (qsizetype i = 0; i < out.size(); ++i)
+        out[i] = QChar(char16_t(uint8_t(bytes[2 * i]) << 8 | uint8_t(bytes[2 * i + 1])));
+    if (out.endsWith(QChar(0)))
+        out.chop(1);
+    return out;
 }
 
 // A block's name field: its length in UTF-16 units with the NUL, the units, the NUL.
@@ -220,9 +143,10 @@ NamedPalette parse_gpl(QStringView text)
 {
     if (text.startsWith(u'\uFEFF'))
         text = text.sliced(1);
-    NamedPalette result;
-    size_t count = 0;
+    Gathered colors;
+    QString name;
     bool in_header = true;
+    bool with_alpha = false;
     qsizetype start = 0;
     for (qsizetype number = 1; start <= text.size(); ++number) {
         qsizetype end = start;
@@ -231,7 +155,7 @@ NamedPalette parse_gpl(QStringView text)
         const QStringView line = text.sliced(start, end - start);
         start = end + (text.sliced(end).startsWith(u"\r\n") ? 2 : 1);
         if (number == 1) {
-            if (line != GPL_HEADER)
+            if (chop_trailing_space(line) != GPL_HEADER)
                 throw ValueError(NOT_GPL_MESSAGE);
             continue;
         }
@@ -239,27 +163,32 @@ NamedPalette parse_gpl(QStringView text)
         if (content.isEmpty() || content.startsWith(u'#'))
             continue;
         if (in_header) {
-            if (const std::optional<QString> name = header_value(line, u"Name:")) {
-                result.name = *name;
+            if (const std::optional<QString> value = header_value(line, u"Name:")) {
+                name = *value;
                 continue;
             }
             if (header_value(line, u"Columns:"))
                 continue;
+            // The newer layout names its channels; RGBA lines carry an alpha after the color.
+            if (const std::optional<QString> value = header_value(line, u"Channels:")) {
+                if (value->compare(u"RGB", Qt::CaseInsensitive) != 0 && value->compare(u"RGBA", Qt::CaseInsensitive) != 0) {
+                    throw ValueError(QStringLiteral("This GIMP palette has the channels %1; Hueloft reads RGB and RGBA palettes.")
+                                         .arg(unicode::quote(*value)));
+                }
+                with_alpha = value->size() == 4;
+                continue;
+            }
         }
-        const std::optional<Rgb> color = color_line(line);
+        int alpha = 255;
+        const std::optional<Rgb> color = color_line(line, with_alpha ? &alpha : nullptr);
         if (!color) {
             throw ValueError(
                 QStringLiteral("Line %1 is not a color: %2.").arg(number).arg(unicode::quote(line)));
         }
         in_header = false;
-        if (++count <= MAX_COLORS)
-            result.palette.push_back(*color);
+        colors.add(*color, false, alpha != 255);
     }
-    if (count == 0)
-        throw ValueError(GPL_EMPTY_MESSAGE);
-    if (count > MAX_COLORS)
-        throw too_many(count);
-    return result;
+    return colors.finish(name, GPL_EMPTY_MESSAGE);
 }
 
 QString gpl_text(const QString &name, const Palette &palette)
@@ -291,24 +220,26 @@ NamedPalette parse_ase(const QByteArray &bytes)
 {
     if (bytes.size() < 12 || !bytes.startsWith("ASEF"))
         throw ValueError(NOT_ASE_MESSAGE);
-    Reader file(bytes.constData() + 12, bytes.size() - 12);  // the version and block count are not trusted
+    check_size(bytes);
+    // The version and block count are not trusted.
+    Reader file(bytes.constData() + 12, bytes.size() - 12, ASE_CUT_MESSAGE);
 
-    NamedPalette result;
-    bool named = false;
-    size_t count = 0;
-    while (file.remaining() > 0) {
+    Gathered colors;
+    QString name;
+    // A few stray bytes after the last block, too few for a block header, are left alone.
+    while (file.remaining() >= BLOCK_HEADER) {
         const uint16_t type = file.u16();
         const uint32_t length = file.u32();
         if (qint64(length) > qint64(file.remaining()))
             throw ValueError(ASE_CUT_MESSAGE);
-        Reader block(file.take(qsizetype(length)), qsizetype(length));
+        Reader block(file.take(qsizetype(length)), qsizetype(length), ASE_CUT_MESSAGE);
         if (type == GROUP_START) {
-            const QString name = block.name();
-            if (!named)
-                result.name = name;
-            named = true;
+            // An empty block starts an unnamed group; the first named group names the palette.
+            const QString group = block.remaining() > 0 ? ase_name(block) : QString();
+            if (name.isEmpty())
+                name = group;
         } else if (type == COLOR_BLOCK) {
-            block.name();
+            ase_name(block);
             const char *model = block.take(4);
             std::optional<Rgb> color;
             bool approximate = false;
@@ -329,18 +260,13 @@ NamedPalette parse_ase(const QByteArray &bytes)
             }
             if (!color)
                 continue;  // a color model this program does not know
-            block.u16();   // the color type: global, spot or normal, all read alike
-            if (++count <= MAX_COLORS) {
-                result.palette.push_back(*color);
-                result.converted += approximate ? 1 : 0;
-            }
+            // The color type (global, spot or normal, all read alike) may be missing: normal.
+            if (block.remaining() >= 2)
+                block.u16();
+            colors.add(*color, approximate);
         }
     }
-    if (count == 0)
-        throw ValueError(ASE_EMPTY_MESSAGE);
-    if (count > MAX_COLORS)
-        throw too_many(count);
-    return result;
+    return colors.finish(name, ASE_EMPTY_MESSAGE);
 }
 
 QByteArray ase_bytes(const QString &name, const Palette &palette)

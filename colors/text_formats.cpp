@@ -145,7 +145,7 @@ NamedPalette read_paintnet(const QByteArray &bytes)
         }
         if (++count <= MAX_COLORS) {
             result.palette.push_back(color->first);
-            result.converted += color->second == 255 ? 0 : 1;  // read as opaque
+            result.not_opaque += color->second == 255 ? 0 : 1;  // read as opaque
         }
         return true;
     });

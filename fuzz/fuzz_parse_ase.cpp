@@ -12,13 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QStringList messages = {
         QStringLiteral("This is not an Adobe swatch exchange file."),
         QStringLiteral("This swatch file is damaged: a block runs past the end of its data."),
-        QStringLiteral("This swatch file is damaged: a name lacks its closing NUL."),
         QStringLiteral("This swatch file has no colors.")};
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     try {
         const colors::NamedPalette got = colors::parse_ase(bytes);
         if (got.palette.empty() || got.palette.size() > 128 || got.converted < 0 ||
-            size_t(got.converted) > got.palette.size())
+            size_t(got.converted) > got.palette.size() || got.not_opaque != 0)
             __builtin_trap();
         for (const colors::Rgb &c : got.palette)
             if (c.r < 0 || c.r > 255 || c.g < 0 || c.g > 255 || c.b < 0 || c.b > 255)

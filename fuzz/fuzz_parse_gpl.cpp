@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = fuzz_text(data, size);
     try {
         const colors::NamedPalette got = colors::parse_gpl(text);
-        if (got.palette.empty() || got.palette.size() > 128 || got.converted != 0)
+        if (got.palette.empty() || got.palette.size() > 128 || got.converted != 0 || got.not_opaque < 0 ||
+            size_t(got.not_opaque) > got.palette.size())
             __builtin_trap();
         for (const colors::Rgb &c : got.palette)
             if (c.r < 0 || c.r > 255 || c.g < 0 || c.g > 255 || c.b < 0 || c.b > 255)
@@ -24,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QString message = e.message();
         const bool known = messages.contains(message) ||
                            (message.startsWith(QStringLiteral("Line ")) && message.contains(QStringLiteral(" is not a color: “"))) ||
+                           (message.startsWith(QStringLiteral("This GIMP palette has the channels “")) &&
+                            message.endsWith(QStringLiteral("; Hueloft reads RGB and RGBA palettes."))) ||
                            (message.startsWith(QStringLiteral("This palette has ")) &&
                             message.endsWith(QStringLiteral(" colors; a Hueloft palette holds at most 128.")));
         if (!known)

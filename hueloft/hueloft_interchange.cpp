@@ -33,7 +33,8 @@ struct PaletteFile {
     QString name;
     Palette palette;
     Rgb selected;
-    int converted = 0;  // swatches read approximately, from CMYK or Lab
+    int converted = 0;   // swatches read approximately, from CMYK or Lab
+    int not_opaque = 0;  // translucent swatches, read as opaque
 };
 
 // Trimmed and cut to at most 80 characters, never inside a surrogate pair.
@@ -57,9 +58,8 @@ QString name_for(const QString &from_file, const QString &path)
     return name.isEmpty() ? FALLBACK_NAME : name;
 }
 
-// The content decides the reader (the first that the table of formats finds): "ASEF"
-// first, a first line "GIMP Palette", else the program's own JSON palette. The file is
-// read once, whole. Throws FileError or colors::ValueError.
+// The content decides the reader: the first row of the table of formats that knows the
+// bytes. The file is read once, whole. Throws FileError or colors::ValueError.
 PaletteFile read_palette_file(const QString &path)
 {
     QByteArray bytes;
@@ -68,18 +68,12 @@ PaletteFile read_palette_file(const QString &path)
     } catch (const FileTooLarge &) {
         throw FileError(TOO_LARGE);
     }
-    const QString format = colors::format_of(bytes).id;
-    if (format == u"ase") {
-        const colors::NamedPalette file = colors::parse_ase(bytes);
-        return {name_for(file.name, path), file.palette, file.palette.front(), file.converted};
-    }
-    const QString text = decode_text(bytes);
-    if (format == u"gpl") {
-        const colors::NamedPalette file = colors::parse_gpl(text);
-        return {name_for(file.name, path), file.palette, file.palette.front(), file.converted};
-    }
-    const colors::Workspace workspace = colors::decode_workspace(text);
-    return {workspace.name, workspace.palette, workspace.selected};
+    const colors::NamedPalette file = colors::read_palette(bytes, file_name(path));
+    // The program's own palettes keep their name as it stands; other files' names are fit
+    // to be palette names, or taken from the file's name.
+    if (file.selected)
+        return {file.name, file.palette, *file.selected, file.converted, file.not_opaque};
+    return {name_for(file.name, path), file.palette, file.palette.front(), file.converted, file.not_opaque};
 }
 
 // The local files among the dropped addresses. A file whose path is no text (its bytes
@@ -220,6 +214,10 @@ bool Hueloft::open_palette_files(const QStringList &paths)
             opened += QStringLiteral(" (1 color converted from CMYK or Lab)");
         else if (file.converted > 1)
             opened += QStringLiteral(" (%1 colors converted from CMYK or Lab)").arg(file.converted);
+        if (file.not_opaque == 1)
+            opened += QStringLiteral(" (1 translucent color made opaque)");
+        else if (file.not_opaque > 1)
+            opened += QStringLiteral(" (%1 translucent colors made opaque)").arg(file.not_opaque);
         set_status(opened + UNDO_RETURNS);
         return true;
     }

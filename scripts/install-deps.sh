@@ -9,6 +9,7 @@ packages=(
   qt6-base-private-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
+  libzip-dev
   xvfb xdotool imagemagick x11-utils x11-xserver-utils libx11-dev time strace
   dbus at-spi2-core python3-pyatspi
   fonts-dejavu-core

@@ -24,7 +24,6 @@ const QString NOT_GPL = QStringLiteral("This is not a GIMP palette: its first li
 const QString GPL_EMPTY = QStringLiteral("This GIMP palette has no colors.");
 const QString NOT_ASE = QStringLiteral("This is not an Adobe swatch exchange file.");
 const QString ASE_CUT = QStringLiteral("This swatch file is damaged: a block runs past the end of its data.");
-const QString ASE_NAME = QStringLiteral("This swatch file is damaged: a name lacks its closing NUL.");
 const QString ASE_EMPTY = QStringLiteral("This swatch file has no colors.");
 
 QString too_many(int count)
@@ -161,6 +160,8 @@ TEST(GimpPalette, readsTheLayoutsThatProgramsWrite)
         {"name line with nothing after it", "GIMP Palette\nName:\n1 1 1\n", "", {{1, 1, 1}}},
         {"byte-order mark before the first line", QChar(0xFEFF) + QStringLiteral("GIMP Palette\nName: M\n1 2 3\n"), "M",
          {{1, 2, 3}}},
+        {"white space after the header", "GIMP Palette \t\r\nName: Other editor\r\n1 2 3\r\n", "Other editor", {{1, 2, 3}}},
+        {"channels named RGB", "GIMP Palette\nName: N\nChannels: RGB\n1 2 3 x\n", "N", {{1, 2, 3}}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -186,7 +187,7 @@ TEST(GimpPalette, refusesWithOneSentenceEach)
         {"", NOT_GPL},
         {"GIMP palette\n1 2 3\n", NOT_GPL},
         {" GIMP Palette\n1 2 3\n", NOT_GPL},
-        {"GIMP Palette \n1 2 3\n", NOT_GPL},
+        {"GIMP Palette x\n1 2 3\n", NOT_GPL},
         {QChar(0xFEFF) + QStringLiteral(" GIMP Palette\n1 2 3\n"), NOT_GPL},
         {QStringLiteral("GIMP Palette\n") + QChar(0xFEFF) + QStringLiteral("1 2 3\n"),
          QStringLiteral("Line 2 is not a color: “\uFFFD1 2 3”.")},  // a mark is skipped only before the first line
@@ -203,6 +204,11 @@ TEST(GimpPalette, refusesWithOneSentenceEach)
         {"GIMP Palette\n99999999999999999999 2 3\n", "Line 2 is not a color: “99999999999999999999 2 3”."},
         {"GIMP Palette\r\n\r\nName\r\n1 2 3\r\n", "Line 3 is not a color: “Name”."},
         {"GIMP Palette\n1 2 3\nName: too late\n", "Line 3 is not a color: “Name: too late”."},
+        {"GIMP Palette\nChannels: CMYK\n1 2 3 4\n",
+         "This GIMP palette has the channels “CMYK”; Hueloft reads RGB and RGBA palettes."},
+        {"GIMP Palette\nChannels: RGBA\n1 2 3\n", "Line 3 is not a color: “1 2 3”."},
+        {"GIMP Palette\nChannels: RGBA\n1 2 3 256\n", "Line 3 is not a color: “1 2 3 256”."},
+        {"GIMP Palette\n1 2 3\nChannels: RGBA\n", "Line 3 is not a color: “Channels: RGBA”."},
         {"GIMP Palette\n#FF0000\nFF 00 00\n", "Line 3 is not a color: “FF 00 00”."},
         {"GIMP Palette\n1 2 3\n12 34 5e6 and a long name that goes on\n",
          "Line 3 is not a color: “12 34 5e6 and a long nam…”."},
@@ -217,6 +223,23 @@ TEST(GimpPalette, refusesWithOneSentenceEach)
         EXPECT_EQ(got.error, row.error);
         EXPECT_EQ(got.file.has_value(), row.error.isEmpty());
     }
+}
+
+// The newer layout carries an alpha after each color: the colors are read as they are, and
+// the ones that were not opaque are counted.
+TEST(GimpPalette, readsRgbaPalettesAsRgbAndCountsTheSwatchesThatWereNotOpaque)
+{
+    const QString text = QStringLiteral("GIMP Palette\nName: Sprites\nColumns: 4\nChannels: RGBA\n#\n"
+                                        "  0   0   0 255\tUntitled\n"
+                                        "255 128   0   0\tClear\n"
+                                        " 12  34  56 128 Half\n"
+                                        "255 255 255 255\n");
+    const NamedPalette got = parse_gpl(text);
+    EXPECT_EQ(got.name, "Sprites");
+    EXPECT_EQ(got.palette, (Palette{{0, 0, 0}, {255, 128, 0}, {12, 34, 56}, {255, 255, 255}}));
+    EXPECT_EQ(got.not_opaque, 2);
+    EXPECT_EQ(got.converted, 0);
+    EXPECT_EQ(parse_gpl(u"GIMP Palette\nChannels: rgba\n1 2 3 255\n").not_opaque, 0);
 }
 
 TEST(GimpPalette, roundTripsRandomPalettesOfEverySize)
@@ -288,6 +311,8 @@ TEST(SwatchExchange, roundTripsEveryChannelValueAndRandomPalettes)
 
 TEST(SwatchExchange, readsTheLayoutsThatProgramsWrite)
 {
+    QByteArray zero_length;
+    u16(zero_length, 0);
     struct Row {
         const char *what;
         QByteArray bytes;
@@ -328,6 +353,23 @@ TEST(SwatchExchange, readsTheLayoutsThatProgramsWrite)
              .block(0xC003, {}).rgb(2, 2, 2).bytes(), "", {{1, 1, 1}, {2, 2, 2}}, 0},
         {"the block count is not trusted", Ase().rgb(3, 3, 3).rgb(4, 4, 4).bytes(0xFFFFFFFF), "",
          {{3, 3, 3}, {4, 4, 4}}, 0},
+        {"colors each after an empty group-start block, as a paint maker writes them",
+         Ase().block(0xC001, {}).rgb(10, 20, 30).block(0xC001, {}).rgb(40, 50, 60).block(0xC001, {}).rgb(70, 80, 90)
+             .bytes(), "", {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}}, 0},
+        {"an unnamed group before a named one: the named one names the palette",
+         Ase().block(0xC001, {}).rgb(1, 1, 1).group("Named").rgb(2, 2, 2).end().bytes(), "Named",
+         {{1, 1, 1}, {2, 2, 2}}, 0},
+        {"names of length 0", Ase().block(0xC001, zero_length).block(0x0001, zero_length + "Gray" + QByteArray(6, 0))
+             .bytes(), "", {{0, 0, 0}}, 0},
+        {"a name without its closing NUL", Ase().group("G").block(0x0001, QByteArray::fromHex("00010041") + "Gray" +
+                                                                               QByteArray(6, 0)).bytes(),
+         "G", {{0, 0, 0}}, 0},
+        {"one stray byte after the last block", Ase().rgb(5, 6, 7).bytes() + "x", "", {{5, 6, 7}}, 0},
+        {"five stray bytes after the last block", Ase().rgb(5, 6, 7).bytes() + QByteArray::fromHex("0001000000"), "",
+         {{5, 6, 7}}, 0},
+        {"a color block without its type field",
+         Ase().block(0x0001, name_field("x") + "RGB " + QByteArray::fromHex("3F800000" "00000000" "3F800000")).rgb(9, 9, 9)
+             .bytes(), "", {{255, 0, 255}, {9, 9, 9}}, 0},
         {"bytes left over inside a block", Ase().block(0x0001, name_field("x") + "Gray" + QByteArray(4, 0) +
                                                                    QByteArray(2, 0) + "trailing")
                                                .bytes(),
@@ -352,15 +394,13 @@ TEST(SwatchExchange, refusesWithOneSentenceEachAndNeverReadsPastTheData)
     for (int i = 0; i < 128; ++i)
         enough.rgb(i, 0, 0);
     const QByteArray good = Ase().group("G").rgb(1, 2, 3).end().bytes();
-    QByteArray no_nul = Ase().bytes();
+    QByteArray no_nul;
     {
         QByteArray content;
-        u16(content, 1);
-        content += QByteArray::fromHex("0041") + "Gray" + QByteArray(6, 0);
+        u16(content, 3);
+        content += QByteArray::fromHex("0041");
         no_nul = Ase().block(0x0001, content).bytes();
     }
-    QByteArray zero_units;
-    u16(zero_units, 0);
     struct Row {
         const char *what;
         QByteArray bytes;
@@ -373,18 +413,18 @@ TEST(SwatchExchange, refusesWithOneSentenceEachAndNeverReadsPastTheData)
         {"a header alone", good.left(12), ASE_EMPTY},
         {"a group without colors", Ase().group("Empty").end().bytes(), ASE_EMPTY},
         {"only colors of unknown models", Ase().color("h", "HSB ", {0, 0, 0}).bytes(), ASE_EMPTY},
-        {"a block header cut short", good + QByteArray::fromHex("0001000000"), ASE_CUT},
-        {"the last block cut short", good.chopped(1), ASE_CUT},
+        {"a block header and one byte past the end", good + QByteArray::fromHex("000100000001"), ASE_CUT},
+        {"the last block cut short", Ase().group("G").rgb(1, 2, 3).bytes().chopped(1), ASE_CUT},
+        {"an end block cut to five bytes is no more than stray bytes", good.chopped(1), ""},
         {"a length beyond the data", Ase().block(0x0001, name_field("x") + "Gray" + QByteArray(6, 0), 4000).bytes(),
          ASE_CUT},
         {"a length of 4 GiB", Ase().block(0x0042, {}, 0xFFFFFFFF).bytes(), ASE_CUT},
         {"a color block too short for its values", Ase().block(0x0001, name_field("x") + "RGB " + QByteArray(8, 0)).bytes(),
          ASE_CUT},
-        {"a color block without its type", Ase().block(0x0001, name_field("x") + "Gray" + QByteArray(4, 0)).bytes(),
+        {"a color block cut inside its values", Ase().block(0x0001, name_field("x") + "Gray" + QByteArray(3, 0)).bytes(),
          ASE_CUT},
         {"a name longer than its block", Ase().block(0xC001, QByteArray::fromHex("FFFF0041")).bytes(), ASE_CUT},
-        {"a name without its NUL", no_nul, ASE_NAME},
-        {"a name of no units at all", Ase().block(0xC001, zero_units).rgb(1, 1, 1).bytes(), ASE_NAME},
+        {"a name cut short by its block", no_nul, ASE_CUT},
         {"128 colors", enough.bytes(), ""},
         {"129 colors", many.bytes(), too_many(129)},
     };

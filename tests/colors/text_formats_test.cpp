@@ -110,7 +110,7 @@ TEST(TextFormats, hexAndPaintNet_readWhatTheyWrite_forEverySizeFrom1To128)
             c = {channel(random), channel(random), channel(random)};
         for (const char *id : {"hex", "paintnet"}) {
             const QByteArray bytes = row(id).write(palette);
-            EXPECT_EQ(&format_of(bytes), &row(id)) << id;
+            EXPECT_EQ(format_of(bytes), &row(id)) << id;
             const NamedPalette back = row(id).read(bytes);
             EXPECT_EQ(back.palette, palette.palette) << id;
             EXPECT_EQ(back.converted, 0);
@@ -131,7 +131,8 @@ TEST(TextFormats, paintNet_readsCommentsAlphaAndSixDigits_anyLineEnd)
         "445566");
     EXPECT_EQ(got.name, QStringLiteral("Sunset"));
     EXPECT_EQ(got.palette, (Palette{{0x11, 0x22, 0x33}, {0xAA, 0xBB, 0xCC}, {0x44, 0x55, 0x66}}));
-    EXPECT_EQ(got.converted, 1);  // the one that was not opaque
+    EXPECT_EQ(got.not_opaque, 1);  // the one that was not opaque
+    EXPECT_EQ(got.converted, 0);
 }
 
 TEST(TextFormats, paintNetAndHexList_refuseWithOneSentence)
@@ -160,6 +161,13 @@ TEST(TextFormats, paintNetAndHexList_refuseWithOneSentence)
               (Palette{{139, 232, 216}, {0, 128, 255}}));
 }
 
+// The row chosen for the bytes, or "none" when no row claims them.
+QString chosen(const QByteArray &bytes)
+{
+    const PaletteFormat *format = format_of(bytes);
+    return format ? format->id : QStringLiteral("none");
+}
+
 TEST(TextFormats, content_decidesTheRow)
 {
     struct Case {
@@ -172,16 +180,16 @@ TEST(TextFormats, content_decidesTheRow)
         {"#112233\n rgb(1, 2, 3) \r\nhsl(0, 0%, 50%)\n\n", "hex"},
         {"112233\n445566\n", "hex"},                     // neither comment nor alpha
         {"GIMP Palette\n0 0 0\n", "gpl"},
-        {":root { --a: #8BE8D8; }", "json"},             // text around colors: no row claims it
-        {"#112233\nnot a color\n", "json"},
-        {"\x1c" "2 2 ,\r2\n", "json"},                   // a carriage return ends a line
-        {"; comment only\n", "json"},
-        {"FF112233\nFF4455\n; x\n#000000\n", "json"},
-        {QByteArray("#000000\n").repeated(129), "json"},
-        {"\xff\xfe", "json"},
+        {":root { --a: #8BE8D8; }", "none"},             // text around colors: no row claims it
+        {"#112233\nnot a color\n", "none"},
+        {"\x1c" "2 2 ,\r2\n", "none"},                   // a carriage return ends a line
+        {"; comment only\n", "none"},
+        {"FF112233\nFF4455\n; x\n#000000\n", "none"},
+        {QByteArray("#000000\n").repeated(129), "none"},
+        {"\xff\xfe", "none"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(format_of(c.bytes).id, QString::fromLatin1(c.id)) << c.bytes.left(40).toStdString();
+        EXPECT_EQ(chosen(c.bytes), QString::fromLatin1(c.id)) << c.bytes.left(40).toStdString();
     for (const char *id : {"scss", "less", "tailwind", "android", "swift"})
         EXPECT_FALSE(row(id).sniff(row(id).write(BRAND))) << id;
 }

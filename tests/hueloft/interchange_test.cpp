@@ -161,6 +161,12 @@ TEST_F(InterchangeTest, openPalette_readsEachKindByContentWithOneUndoEntry)
          "JSON inside", {{1, 2, 3}}, {10, 11, 12}, OPENED},
         {"looks-like.json", ase_file("Swatches inside", {{"RGB ", {1, 1, 1}}}), "Swatches inside", {{255, 255, 255}},
          {255, 255, 255}, OPENED},
+        {"latin1.gpl", "GIMP Palette\nName: Caf\xe9\n1 2 3\n", "Café", {{1, 2, 3}}, {1, 2, 3}, OPENED},
+        {"rgba.gpl", "GIMP Palette\nName: Glass\nChannels: RGBA\n1 2 3 128 Half\n4 5 6 255\n", "Glass",
+         {{1, 2, 3}, {4, 5, 6}}, {1, 2, 3},
+         "Opened palette (1 translucent color made opaque). Undo returns to your previous palette."},
+        {"table.act", QByteArray(768, '\x10') + QByteArray("\x00\x03\xff\xff", 4), "table", Palette(3, Rgb{16, 16, 16}),
+         {16, 16, 16}, OPENED},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.file);
@@ -200,6 +206,17 @@ TEST_F(InterchangeTest, openPalette_offersEveryKindFirstTogetherThenAlone)
     }
 }
 
+// "Hueloft palette (.json), GIMP palette (.gpl), …": every format the table reads.
+QString readable_formats()
+{
+    QStringList readable;
+    for (const colors::PaletteFormat &format : colors::palette_formats()) {
+        if (format.read)
+            readable << format.label + QStringLiteral(" (") + format.suffixes.join(QStringLiteral(", ")) + u')';
+    }
+    return readable.join(QStringLiteral(", "));
+}
+
 TEST_F(InterchangeTest, openPalette_refusalsChangeNothing)
 {
     QByteArray many = "GIMP Palette\n";
@@ -215,13 +232,15 @@ TEST_F(InterchangeTest, openPalette_refusalsChangeNothing)
          "Could not open palette: Line 4 is not a color: “1 2 300 Red”."},
         {"many.gpl", many, "Could not open palette: This palette has 129 colors; a Hueloft palette holds at most 128."},
         {"empty.gpl", "GIMP Palette\nName: Nothing\n", "Could not open palette: This GIMP palette has no colors."},
-        {"latin1.gpl", "GIMP Palette\nName: Caf\xe9\n1 2 3\n", "Could not open palette: The file is not valid UTF-8 text."},
-        {"cut.ase", ase_file("G", {{"RGB ", {1, 1, 1}}}).chopped(3),
+        {"cut.ase", ase_file("G", {{"RGB ", {1, 1, 1}}}).chopped(12),
          "Could not open palette: This swatch file is damaged: a block runs past the end of its data."},
         {"empty.ase", ase_file("G", {}), "Could not open palette: This swatch file has no colors."},
         {"other.gpl", "GIMP Palette v2\n1 2 3\n",
          "Could not open palette: This is not a GIMP palette: its first line must read “GIMP Palette”."},
-        {"plain.gpl", "1 2 3\n", "Could not open palette: Choose a valid Hueloft JSON palette."},
+        {"plain.gpl", "Just some notes\n",
+         "Could not open palette: This is not a palette file Hueloft can read. It reads " + readable_formats() + "."},
+        {"notes.json", "Just some notes\n", "Could not open palette: Choose a valid Hueloft JSON palette."},
+        {"object.gpl", "{\"colors\": 3}", "Could not open palette: Choose a Hueloft JSON palette."},
     };
     hueloft->selected_index = 3;
     const Snapshot before = snapshot();

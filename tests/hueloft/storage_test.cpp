@@ -1124,7 +1124,8 @@ TEST(ReplaceWithBackup, anotherUsersLinkLoopAtTheTemporaryName_neverRedirectsASa
     int refused = 0;
     QElapsedTimer clock;
     clock.start();
-    for (int version = 1; clock.elapsed() < 1500; ++version) {
+    // A loaded machine may refuse every save for a while: go on until one got through.
+    for (int version = 1; clock.elapsed() < 1500 || (saved == 0 && clock.elapsed() < 30000); ++version) {
         try {
             replace_with_backup(path, QStringLiteral("version %1\n").arg(version));
             ++saved;

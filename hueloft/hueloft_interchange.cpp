@@ -86,6 +86,15 @@ QStringList local_files(const QMimeData *data)
     return paths;
 }
 
+// The dropped text, or the hex text of a dropped color that comes without text.
+QString dropped_text(const QMimeData *data)
+{
+    if (data->hasText())
+        return data->text();
+    const QColor color = qvariant_cast<QColor>(data->colorData());
+    return color.isValid() ? colors::rgb_hex({color.red(), color.green(), color.blue()}) : QString();
+}
+
 bool contains(const QWidget *outer, const QWidget *widget)
 {
     return outer && (widget == outer || outer->isAncestorOf(widget));
@@ -94,7 +103,8 @@ bool contains(const QWidget *outer, const QWidget *widget)
 // Watches drags over the whole window. Files open anywhere; on the palette shelf a text
 // adds its colors and a swatch of the same shelf moves; on the preview and the value
 // fields a text sets the current color. Anything else is left to the widget under the
-// pointer (the name field takes text as text).
+// pointer (the name field takes text as text). A color dragged without text counts as
+// its hex text.
 class DropFilter final : public QObject {
 public:
     explicit DropFilter(Hueloft *workbench) : QObject(workbench), workbench(workbench) {}
@@ -119,7 +129,7 @@ protected:
         for (const auto &[form, field] : workbench->value_vars)
             on_color = on_color || contains(field, widget);
         const std::optional<int> swatch = on_shelf ? own_swatch(data) : std::nullopt;
-        const bool text = data->hasText() && (on_shelf || on_color);
+        const bool text = (data->hasText() || data->hasColor()) && (on_shelf || on_color);
         if (files.isEmpty() && !swatch && !text)
             return false;
 
@@ -134,9 +144,9 @@ protected:
         else if (swatch)
             workbench->move_swatch(*swatch, swatch_under(widget->mapToGlobal(drop->position().toPoint())));
         else if (on_shelf)
-            workbench->paste_palette_text(data->text());
+            workbench->paste_palette_text(dropped_text(data));
         else
-            workbench->paste_color_text(data->text());
+            workbench->paste_color_text(dropped_text(data));
         return true;
     }
 
@@ -273,8 +283,9 @@ void Hueloft::_accept_drops()
             chip.fill(qvariant_cast<QColor>(data->colorData()));
             drag->setPixmap(chip);
             drag->setMimeData(data);
+            // The toolkit deletes the drag itself: on X11 only once the program that took
+            // the drop has read its data, which it asks for after exec() has returned.
             drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
-            drag->deleteLater();
         };
     }
     for (QWidget *widget : {root, static_cast<QWidget *>(preview), palette_inner,

@@ -512,6 +512,21 @@ TEST_F(InterchangeTest, swatchOfAnotherWorkbench_isAColorText)
     EXPECT_EQ(hueloft->colors.back(), (Rgb{139, 232, 216}));
 }
 
+// Color buttons of other programs drag a color without text: it counts as its hex text.
+TEST_F(InterchangeTest, colorWithoutText_isTakenAsThatColor)
+{
+    QMimeData data;
+    data.setColorData(QColor(1, 2, 3));
+    EXPECT_TRUE(drop(hueloft->palette_inner, data));
+    EXPECT_EQ(hueloft->status, "Added 1 color(s). Palette has 6 swatches.");
+    EXPECT_EQ(hueloft->colors.back(), (Rgb{1, 2, 3}));
+    data.setColorData(QColor(4, 5, 6));
+    EXPECT_TRUE(drop(hueloft->preview, data));
+    EXPECT_EQ(hueloft->status, "Pasted #040506");
+    EXPECT_EQ(hueloft->rgb, (Rgb{4, 5, 6}));
+    EXPECT_FALSE(drop(hueloft->sv, data));
+}
+
 TEST_F(InterchangeTest, swatchDragStartsOnlyPastTheDragDistance)
 {
     std::vector<QString> dragged;

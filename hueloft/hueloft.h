@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -184,6 +185,7 @@ public:
     void pick_screen();
     void finish_pick(const ScreenPick &pick);
     bool picking = false;  // a pick is under way
+    QPointer<QWidget> pick_origin;  // the control that had the focus when the pick began
 
     // ---- text variables written by the program ----
     void set_status(const QString &text);

@@ -140,6 +140,11 @@ public:
     void export_art();
     void write_export(const QString &path, const QString &content);
     void write_export(const QString &path, const QByteArray &bytes);
+    // Where a file dialog starts: the folder last used in this session, else the one the
+    // user's settings keep, else the user's documents folder (a folder that is gone is passed over).
+    QString dialog_folder();
+    void remember_folder(const QString &chosen_path);  // the folder of a path a dialog gave
+    QString last_folder;  // this session's, empty until a dialog gave a path
 
     // ---- palette files of other programs, drag and drop (hueloft_interchange.cpp) ----
     // Opens the first of the files that reads as a palette, judged by content: a Hueloft

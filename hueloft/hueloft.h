@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPoint>
 #include <QPointF>
 #include <QPointer>
 #include <QString>
@@ -60,6 +61,8 @@ inline constexpr int MAX_HISTORY = 50;
 inline constexpr int DRAW_DELAY_MS = 35;
 inline constexpr int SAVE_DELAY_MS = 500;
 inline constexpr int TOAST_MS = 3000;  // how long the status overlay stays up
+inline constexpr int SHELF_SCROLL_MS = 20;    // between steps of the shelf's scrolling during a drag
+inline constexpr int SHELF_EDGE_ZONE = 48;    // how near the shelf's edges a drag scrolls it
 
 class Hueloft : public QObject {
     Q_OBJECT
@@ -153,6 +156,24 @@ public:
     // Writes the palette as ".gpl" or ".ase", adding that suffix to a name without a palette suffix.
     void write_palette_file(QString path, const QString &suffix, const QString &trimmed_name);
     void move_swatch(int from, int to);
+    // Reordering by dragging. A gap is a place between swatches, 0 (before the first) to the
+    // palette's length (after the last); a swatch dropped on the left half of another
+    // lands in the gap before it, on the right half in the gap after it.
+    void move_swatch_to_gap(int from, int gap);
+    int insertion_gap(QPoint global) const;  // the gap a swatch dropped at this point of the screen lands in
+    // A drag over the shelf at a point of the screen (none: it left or ended): the line
+    // where it will land, and the shelf scrolling while the pointer is near its edges.
+    void show_shelf_drag(std::optional<QPoint> global, bool moves_swatch = false);
+    int shelf_scroll_step() const;  // the pixels one step scrolls now: negative to the left, 0 none
+    void scroll_shelf();            // one step, run by shelf_scroll
+    QTimer shelf_scroll;            // repeating while a drag rests near the shelf's edge
+    std::optional<QPoint> shelf_drag;
+    bool shelf_drag_moves = false;  // a swatch of this shelf, not colors from elsewhere
+    QWidget *insertion_line = nullptr;
+    // Palette files over the window: the cue that a drop opens them (none: hidden).
+    void show_drop_cue(const QStringList &files);
+    QString drop_cue_text() const;
+    QWidget *drop_cue = nullptr;
     QMimeData *swatch_mime(int index) const;  // the caller owns it
     void drag_swatch(QWidget *source, int index);
     void _accept_drops();

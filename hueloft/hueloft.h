@@ -172,7 +172,6 @@ public:
     QWidget *insertion_line = nullptr;
     // Palette files over the window: the cue that a drop opens them (none: hidden).
     void show_drop_cue(const QStringList &files);
-    QString drop_cue_text() const;
     QWidget *drop_cue = nullptr;
     QMimeData *swatch_mime(int index) const;  // the caller owns it
     void drag_swatch(QWidget *source, int index);

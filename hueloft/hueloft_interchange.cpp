@@ -220,10 +220,10 @@ public:
     {
         if (text != message) {
             message = text;
+            setAccessibleName(message + QStringLiteral(". ") + UNDO_NOTE);
             update();
         }
     }
-    QString text() const { return message; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -435,8 +435,6 @@ void Hueloft::show_drop_cue(const QStringList &files)
     drop_cue->raise();
     drop_cue->show();
 }
-
-QString Hueloft::drop_cue_text() const { return drop_cue ? static_cast<DropCue *>(drop_cue)->text() : QString(); }
 
 QMimeData *Hueloft::swatch_mime(int index) const
 {

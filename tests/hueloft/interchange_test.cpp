@@ -681,7 +681,8 @@ TEST_F(InterchangeTest, filesOverTheWindow_showTheDropCue)
         ASSERT_NE(hueloft->drop_cue, nullptr);
         EXPECT_TRUE(hueloft->drop_cue->isVisible());
         EXPECT_EQ(hueloft->drop_cue->geometry(), hueloft->root->rect());
-        EXPECT_EQ(hueloft->drop_cue_text(), "Drop to open this palette");
+        EXPECT_EQ(hueloft->drop_cue->accessibleName(),
+                  "Drop to open this palette. Undo brings back the palette you have now.");
         EXPECT_TRUE(hueloft->drop_cue->testAttribute(Qt::WA_TransparentForMouseEvents));
         QDragLeaveEvent leave;
         QApplication::sendEvent(target, &leave);
@@ -689,7 +690,8 @@ TEST_F(InterchangeTest, filesOverTheWindow_showTheDropCue)
     }
     data = files({path, dir.filePath("other.ase")});
     ASSERT_TRUE(enter(root.get(), *data, {4, 4}));
-    EXPECT_EQ(hueloft->drop_cue_text(), "Drop to open the first of these 2 files that reads as a palette");
+    EXPECT_EQ(hueloft->drop_cue->accessibleName(), "Drop to open the first of these 2 files that reads as a palette. "
+                                                   "Undo brings back the palette you have now.");
     EXPECT_TRUE(drop(root.get(), *data));
     EXPECT_FALSE(hueloft->drop_cue->isVisible());
     EXPECT_EQ(hueloft->colors, (Palette{{10, 20, 30}}));

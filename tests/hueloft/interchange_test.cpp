@@ -504,7 +504,8 @@ TEST_F(InterchangeTest, swatchDroppedOnItsShelf_movesThereWithOneUndoEntry)
     EXPECT_EQ(hueloft->undo_stack.size(), 1u);
     EXPECT_TRUE(hueloft->pending_save.isActive());
     EXPECT_EQ(swatch(4)->text(), "05\n#B9AEFF");
-    EXPECT_FALSE(hueloft->insertion_line->isVisible()) << "the line goes with the drop";
+    ASSERT_NE(hueloft->insertion_line, nullptr);
+    EXPECT_TRUE(hueloft->insertion_line->isHidden()) << "the line goes with the drop";
 
     hueloft->undo();
     EXPECT_EQ(hueloft->colors, before);

@@ -15,7 +15,9 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPoint>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -60,6 +62,8 @@ inline constexpr int MAX_HISTORY = 50;
 inline constexpr int DRAW_DELAY_MS = 35;
 inline constexpr int SAVE_DELAY_MS = 500;
 inline constexpr int TOAST_MS = 3000;  // how long the status overlay stays up
+inline constexpr int SHELF_SCROLL_MS = 20;    // between steps of the shelf's scrolling during a drag
+inline constexpr int SHELF_EDGE_ZONE = 48;    // how near the shelf's edges a drag scrolls it
 
 class Hueloft : public QObject {
     Q_OBJECT
@@ -146,6 +150,11 @@ public:
     void export_art();
     void write_export(const QString &path, const QString &content);
     void write_export(const QString &path, const QByteArray &bytes);
+    // Where a file dialog starts: the folder last used in this session, else the one the
+    // user's settings keep, else the user's documents folder (a folder that is gone is passed over).
+    QString dialog_folder();
+    void remember_folder(const QString &chosen_path);  // the folder of a path a dialog gave
+    QString last_folder;  // this session's, empty until a dialog gave a path
 
     // ---- palette files of other programs, drag and drop (hueloft_interchange.cpp) ----
     // Opens the first of the files that reads as a palette, judged by content: a Hueloft
@@ -154,6 +163,23 @@ public:
     // Writes the palette as ".gpl" or ".ase", adding that suffix to a name without a palette suffix.
     void write_palette_file(QString path, const QString &suffix, const QString &trimmed_name);
     void move_swatch(int from, int to);
+    // Reordering by dragging. A gap is a place between swatches, 0 (before the first) to the
+    // palette's length (after the last); a swatch dropped on the left half of another
+    // lands in the gap before it, on the right half in the gap after it.
+    void move_swatch_to_gap(int from, int gap);
+    int insertion_gap(QPoint global) const;  // the gap a swatch dropped at this point of the screen lands in
+    // A drag over the shelf at a point of the screen (none: it left or ended): the line
+    // where it will land, and the shelf scrolling while the pointer is near its edges.
+    void show_shelf_drag(std::optional<QPoint> global, bool moves_swatch = false);
+    int shelf_scroll_step() const;  // the pixels one step scrolls now: negative to the left, 0 none
+    void scroll_shelf();            // one step, run by shelf_scroll
+    QTimer shelf_scroll;            // repeating while a drag rests near the shelf's edge
+    std::optional<QPoint> shelf_drag;
+    bool shelf_drag_moves = false;  // a swatch of this shelf, not colors from elsewhere
+    QWidget *insertion_line = nullptr;
+    // Palette files over the window: the cue that a drop opens them (none: hidden).
+    void show_drop_cue(const QStringList &files);
+    QWidget *drop_cue = nullptr;
     QMimeData *swatch_mime(int index) const;  // the caller owns it
     void drag_swatch(QWidget *source, int index);
     void _accept_drops();
@@ -202,6 +228,7 @@ public:
     void pick_screen();
     void finish_pick(const ScreenPick &pick);
     bool picking = false;  // a pick is under way
+    QPointer<QWidget> pick_origin;  // the control that had the focus when the pick began
 
     // ---- text variables written by the program ----
     void set_status(const QString &text);

@@ -3,6 +3,10 @@
 #include "hueloft/art/palette_art.h"
 #include "hueloft/platform/storage.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace {
 
 const FileFilter PALETTE_FILES{QStringLiteral("Hueloft palette"), QStringLiteral("*.json")};
@@ -21,10 +25,12 @@ void Hueloft::export_json()
     // The filter chosen decides the format; the first is the program's own palette file.
     const std::vector<FileFilter> filters = {PALETTE_FILES, GPL_FILES, ASE_FILES};
     int chosen = 0;
-    const QString path = dialogs->save_file(root, QStringLiteral("Save your palette"), QStringLiteral(".json"),
-                                            QStringLiteral("Hueloft Palette.json"), filters, &chosen);
+    const QString path = dialogs->save_file(root, QStringLiteral("Save your palette"), dialog_folder(),
+                                            QStringLiteral(".json"), QStringLiteral("Hueloft Palette.json"), filters,
+                                            &chosen);
     if (path.isEmpty())
         return;
+    remember_folder(path);
     if (chosen == 1 || chosen == 2)
         write_palette_file(path, filters[size_t(chosen)].pattern.mid(1), *trimmed_name);
     else
@@ -34,24 +40,26 @@ void Hueloft::export_json()
 void Hueloft::import_json()
 {
     const QString path = dialogs->open_file(
-        root, QStringLiteral("Open Hueloft palette"),
+        root, QStringLiteral("Open Hueloft palette"), dialog_folder(),
         {{QStringLiteral("Palettes"), QStringLiteral("*.json *.gpl *.ase")}, PALETTE_FILES, GPL_FILES, ASE_FILES,
          {QStringLiteral("All files"), QStringLiteral("*")}});
     if (path.isEmpty())
         return;
+    remember_folder(path);
     open_palette_files({path});
 }
 
 void Hueloft::export_art()
 {
     const QString path = dialogs->save_file(
-        root, QStringLiteral("Export palette artwork or CSS"), QStringLiteral(".png"),
+        root, QStringLiteral("Export palette artwork or CSS"), dialog_folder(), QStringLiteral(".png"),
         QStringLiteral("Hueloft Palette.png"),
         {{QStringLiteral("Palette PNG"), QStringLiteral("*.png")},
          {QStringLiteral("Palette SVG"), QStringLiteral("*.svg")},
          {QStringLiteral("CSS variables"), QStringLiteral("*.css")}});
     if (path.isEmpty())
         return;
+    remember_folder(path);
     const QString suffix = last_suffix(file_name(path)).toLower();
     if (suffix == u".css") {
         write_export(path, colors::palette_text(colors, u"CSS"));
@@ -68,6 +76,23 @@ void Hueloft::export_art()
     } else {
         set_status(QStringLiteral("Choose a .png, .svg or .css filename."));
     }
+}
+
+QString Hueloft::dialog_folder()
+{
+    const auto exists = [](const QString &folder) { return !folder.isEmpty() && QFileInfo(folder).isDir(); };
+    if (exists(last_folder))
+        return last_folder;
+    if (const QString kept = dialogs->kept_folder(); exists(kept))
+        return kept;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return exists(documents) ? documents : QDir::homePath();
+}
+
+void Hueloft::remember_folder(const QString &chosen_path)
+{
+    last_folder = QFileInfo(chosen_path).absolutePath();
+    dialogs->keep_folder(last_folder);
 }
 
 void Hueloft::write_export(const QString &path, const QString &content) { write_export(path, native_text(content)); }

@@ -2,6 +2,7 @@
 // opened by their content, and drag and drop of files, color texts and swatches.
 #include "hueloft/hueloft.h"
 #include "hueloft/platform/storage.h"
+#include "hueloft/widgets/theme.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -11,8 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 
 namespace {
@@ -92,15 +95,26 @@ QStringList local_files(const QMimeData *data)
     return paths;
 }
 
+// The dropped text, or the hex text of a dropped color that comes without text.
+QString dropped_text(const QMimeData *data)
+{
+    if (data->hasText())
+        return data->text();
+    const QColor color = qvariant_cast<QColor>(data->colorData());
+    return color.isValid() ? colors::rgb_hex({color.red(), color.green(), color.blue()}) : QString();
+}
+
 bool contains(const QWidget *outer, const QWidget *widget)
 {
     return outer && (widget == outer || outer->isAncestorOf(widget));
 }
 
-// Watches drags over the whole window. Files open anywhere; on the palette shelf a text
-// adds its colors and a swatch of the same shelf moves; on the preview and the value
-// fields a text sets the current color. Anything else is left to the widget under the
-// pointer (the name field takes text as text).
+// Watches drags over the whole window. Files open anywhere, and a cue over the window
+// says so while they are over it; on the palette shelf a text adds its colors and a
+// swatch of the same shelf moves, with a line where it will land; on the preview and the
+// value fields a text sets the current color. Anything else is left to the widget under
+// the pointer (the name field takes text as text). A color dragged without text counts
+// as its hex text.
 class DropFilter final : public QObject {
 public:
     explicit DropFilter(Hueloft *workbench) : QObject(workbench), workbench(workbench) {}
@@ -109,11 +123,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop
+            && type != QEvent::DragLeave)
             return false;
         auto *widget = qobject_cast<QWidget *>(watched);
         if (!widget || !contains(workbench->root, widget))
             return false;
+        if (type == QEvent::DragLeave) {
+            // Another widget of the window may take the drag at once and show them again.
+            workbench->show_shelf_drag(std::nullopt);
+            workbench->show_drop_cue({});
+            return false;
+        }
         auto *drop = static_cast<QDropEvent *>(event);
         const QMimeData *data = drop->mimeData();
         if (!data)
@@ -125,7 +146,12 @@ protected:
         for (const auto &[form, field] : workbench->value_vars)
             on_color = on_color || contains(field, widget);
         const std::optional<int> swatch = on_shelf ? own_swatch(data) : std::nullopt;
-        const bool text = data->hasText() && (on_shelf || on_color);
+        const bool text = (data->hasText() || data->hasColor()) && (on_shelf || on_color);
+        const QPoint global = widget->mapToGlobal(drop->position().toPoint());
+        const bool to_shelf = files.isEmpty() && on_shelf && (swatch || text);
+        workbench->show_shelf_drag(to_shelf && type != QEvent::Drop ? std::optional(global) : std::nullopt,
+                                   swatch.has_value());
+        workbench->show_drop_cue(type == QEvent::Drop ? QStringList() : files);
         if (files.isEmpty() && !swatch && !text)
             return false;
 
@@ -138,11 +164,11 @@ protected:
         if (!files.isEmpty())
             workbench->open_palette_files(files);
         else if (swatch)
-            workbench->move_swatch(*swatch, swatch_under(widget->mapToGlobal(drop->position().toPoint())));
+            workbench->move_swatch_to_gap(*swatch, workbench->insertion_gap(global));
         else if (on_shelf)
-            workbench->paste_palette_text(data->text());
+            workbench->paste_palette_text(dropped_text(data));
         else
-            workbench->paste_color_text(data->text());
+            workbench->paste_color_text(dropped_text(data));
         return true;
     }
 
@@ -161,23 +187,85 @@ private:
         return index;
     }
 
-    // The swatch at a point of the screen, or the nearest one along the row: pointing at
-    // a swatch or the gap right of it gives that swatch.
-    int swatch_under(QPoint global) const
+    Hueloft *workbench;
+};
+
+// The line between two swatches where a dragged one will land: ACCENT, as tall as a swatch.
+class InsertionLine final : public QWidget {
+public:
+    static constexpr int WIDTH = 4;
+
+    explicit InsertionLine(QWidget *parent) : QWidget(parent)
     {
-        const int x = workbench->palette_inner->mapFromGlobal(global).x();
-        const QLayout *layout = workbench->palette_inner->layout();
-        const int count = int(workbench->colors.size());
-        int index = 0;
-        for (int i = 1; i < count && i < layout->count(); ++i) {
-            const QWidget *button = layout->itemAt(i)->widget();
-            if (button && button->geometry().left() <= x)
-                index = i;
-        }
-        return index;
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
     }
 
-    Hueloft *workbench;
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ACCENT);
+        painter.drawRoundedRect(QRectF(rect()), WIDTH / 2.0, WIDTH / 2.0);
+    }
+};
+
+// Over the whole window while palette files are dragged over it: the window dimmed, an
+// ACCENT frame, and what a drop does.
+class DropCue final : public QWidget {
+public:
+    explicit DropCue(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+    void set_text(const QString &text)
+    {
+        if (text != message) {
+            message = text;
+            setAccessibleName(message + QStringLiteral(". ") + UNDO_NOTE);
+            update();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor veil = BG;
+        veil.setAlpha(200);
+        painter.fillRect(rect(), veil);
+        QPen frame(ACCENT, 3, Qt::DashLine);
+        painter.setPen(frame);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(12.5, 12.5, -12.5, -12.5), 10, 10);
+
+        const QFont heading = semibold_font(16);
+        const QFont note = ui_font(11);
+        const QFontMetrics heading_metrics(heading), note_metrics(note);
+        const int width = std::max(heading_metrics.horizontalAdvance(message),
+                                   note_metrics.horizontalAdvance(UNDO_NOTE)) + 2 * 28;
+        const int height = heading_metrics.height() + note_metrics.height() + 6 + 2 * 20;
+        const QRect box(rect().center() - QPoint(width / 2, height / 2), QSize(width, height));
+        painter.setPen(QPen(ACCENT, 1));
+        painter.setBrush(PANEL);
+        painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        const QRect inner = box.adjusted(28, 20, -28, -20);
+        painter.setFont(heading);
+        painter.setPen(TEXT);
+        painter.drawText(inner, Qt::AlignHCenter | Qt::AlignTop, message);
+        painter.setFont(note);
+        painter.setPen(MUTED);
+        painter.drawText(inner, Qt::AlignHCenter | Qt::AlignBottom, UNDO_NOTE);
+    }
+
+private:
+    inline static const QString UNDO_NOTE = QStringLiteral("Undo brings back the palette you have now.");
+    QString message;
 };
 
 }  // namespace
@@ -253,6 +341,113 @@ void Hueloft::move_swatch(int from, int to)
     set_status(QStringLiteral("Moved swatch %1 to %2.").arg(number(from), number(to)));
 }
 
+void Hueloft::move_swatch_to_gap(int from, int gap)
+{
+    // Taken out first, the swatches behind it move one place forward.
+    move_swatch(from, gap > from ? gap - 1 : gap);
+}
+
+int Hueloft::insertion_gap(QPoint global) const
+{
+    const int x = palette_inner->mapFromGlobal(global).x();
+    const QLayout *layout = palette_inner->layout();
+    int gap = 0;
+    for (int i = 0; i < int(colors.size()) && i < layout->count(); ++i) {
+        const QWidget *swatch = layout->itemAt(i)->widget();
+        if (swatch && x >= swatch->x() + swatch->width() / 2)
+            gap = i + 1;
+    }
+    return gap;
+}
+
+// The line stands in the middle of the gap (at the row's left end before the first swatch).
+void Hueloft::show_shelf_drag(std::optional<QPoint> global, bool moves_swatch)
+{
+    shelf_drag = global;
+    shelf_drag_moves = moves_swatch;
+    const QLayout *layout = palette_inner ? palette_inner->layout() : nullptr;
+    const int count = layout ? std::min(int(colors.size()), layout->count()) : 0;
+    if (!global || count == 0) {
+        shelf_scroll.stop();
+        if (insertion_line)
+            insertion_line->hide();
+        return;
+    }
+    if (!insertion_line) {
+        insertion_line = new InsertionLine(palette_inner);
+        shelf_scroll.setInterval(SHELF_SCROLL_MS);
+        connect(&shelf_scroll, &QTimer::timeout, this, [this] { scroll_shelf(); });
+    }
+    // A swatch of this shelf lands where the pointer is; colors from elsewhere go at the end.
+    const int gap = moves_swatch ? insertion_gap(*global) : count;
+    const QRect before = gap > 0 ? layout->itemAt(gap - 1)->widget()->geometry() : QRect();
+    const QRect after = gap < count ? layout->itemAt(gap)->widget()->geometry() : QRect();
+    const QRect swatch = gap < count ? after : before;
+    const int middle = gap == 0 ? 0 : gap == count ? before.right() + 1 + layout->spacing() / 2
+                                                   : (before.right() + 1 + after.left()) / 2;
+    const int left = std::max(0, middle - InsertionLine::WIDTH / 2);
+    insertion_line->setGeometry(left, swatch.top(), InsertionLine::WIDTH, swatch.height());
+    insertion_line->raise();
+    insertion_line->show();
+    if (shelf_scroll_step() != 0) {
+        if (!shelf_scroll.isActive())
+            shelf_scroll.start();
+    } else {
+        shelf_scroll.stop();
+    }
+}
+
+// Pixels a step scrolls the shelf by (negative: to the left): faster the nearer the
+// pointer is to the shelf's edge, nothing outside the edge zones or where the shelf can
+// go no further.
+int Hueloft::shelf_scroll_step() const
+{
+    if (!shelf_drag || !palette_canvas)
+        return 0;
+    const QWidget *view = palette_canvas->viewport();
+    const QScrollBar *bar = palette_canvas->horizontalScrollBar();
+    const QPoint at = view->mapFromGlobal(*shelf_drag);
+    if (!view->rect().contains(at))
+        return 0;
+    const auto speed = [](int depth) { return 2 + depth * 22 / SHELF_EDGE_ZONE; };  // 2 to 24 pixels
+    if (at.x() < SHELF_EDGE_ZONE && bar->value() > bar->minimum())
+        return -speed(SHELF_EDGE_ZONE - at.x());
+    const int from_right = view->width() - 1 - at.x();
+    if (from_right < SHELF_EDGE_ZONE && bar->value() < bar->maximum())
+        return speed(SHELF_EDGE_ZONE - from_right);
+    return 0;
+}
+
+void Hueloft::scroll_shelf()
+{
+    const int step = shelf_scroll_step();
+    if (step == 0) {
+        shelf_scroll.stop();
+        return;
+    }
+    QScrollBar *bar = palette_canvas->horizontalScrollBar();
+    bar->setValue(bar->value() + step);
+    show_shelf_drag(shelf_drag, shelf_drag_moves);  // the row moved under the pointer
+}
+
+void Hueloft::show_drop_cue(const QStringList &files)
+{
+    if (files.isEmpty()) {
+        if (drop_cue)
+            drop_cue->hide();
+        return;
+    }
+    if (!drop_cue)
+        drop_cue = new DropCue(root);
+    static_cast<DropCue *>(drop_cue)->set_text(
+        files.size() == 1 ? QStringLiteral("Drop to open this palette")
+                          : QStringLiteral("Drop to open the first of these %1 files that reads as a palette")
+                                .arg(files.size()));
+    drop_cue->setGeometry(root->rect());
+    drop_cue->raise();
+    drop_cue->show();
+}
+
 QMimeData *Hueloft::swatch_mime(int index) const
 {
     auto *data = new QMimeData;
@@ -285,8 +480,9 @@ void Hueloft::_accept_drops()
             chip.fill(qvariant_cast<QColor>(data->colorData()));
             drag->setPixmap(chip);
             drag->setMimeData(data);
+            // The toolkit deletes the drag itself: on X11 only once the program that took
+            // the drop has read its data, which it asks for after exec() has returned.
             drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
-            drag->deleteLater();
         };
     }
     for (QWidget *widget : {root, static_cast<QWidget *>(preview), palette_inner,

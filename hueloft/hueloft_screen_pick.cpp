@@ -1,6 +1,9 @@
 // Picking the current color from anywhere on the screen.
 #include "hueloft/hueloft.h"
 
+#include <QApplication>
+#include <QWidget>
+
 namespace {
 
 const QString PICK_CANCELLED = QStringLiteral("Screen pick cancelled.");
@@ -15,14 +18,24 @@ void Hueloft::pick_screen()
     if (picking || !screen_picker)
         return;
     picking = true;
+    QWidget *focused = QApplication::focusWidget();
+    pick_origin = focused && (focused == root || root->isAncestorOf(focused)) ? focused : nullptr;
     screen_picker->pick(root, [this](const ScreenPick &pick) { finish_pick(pick); });
 }
 
 // A picked pixel becomes the current color like an applied value; a cancel or a
-// failure changes nothing but the status line.
+// failure changes nothing but the status line. Either way the window takes the keyboard
+// back from the eyedropper, and the control that started the pick has the focus again:
+// without a window manager nothing else would give it back.
 void Hueloft::finish_pick(const ScreenPick &pick)
 {
     picking = false;
+    if (root->isVisible()) {
+        root->activateWindow();
+        if (pick_origin && pick_origin->isVisible() && pick_origin->isEnabled())
+            pick_origin->setFocus(Qt::OtherFocusReason);
+    }
+    pick_origin = nullptr;
     switch (pick.outcome) {
     case ScreenPick::Outcome::picked:
         try {

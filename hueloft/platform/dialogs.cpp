@@ -1,13 +1,20 @@
-// The file dialogs and the yes/no question behind the Dialogs seam.
+// The file dialogs, the folder they last used and the yes/no question behind the Dialogs seam.
 #include "hueloft/platform/ports.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QSettings>
 #include <QStringList>
 
 #include <algorithm>
 
 namespace {
+
+const QString FOLDER_KEY = QStringLiteral("file_dialogs/folder");
+
+// The user's settings of the program (on Windows in the registry, elsewhere in a file of
+// the user's configuration folder).
+QSettings user_settings() { return QSettings(QStringLiteral("Quorvane"), QStringLiteral("Hueloft")); }
 
 // "Hueloft palette (*.json)", in the order given.
 QStringList name_filters(const std::vector<FileFilter> &filters)
@@ -42,11 +49,11 @@ T take_front(std::vector<T> &queue, T fallback)
 
 }  // namespace
 
-QString SystemDialogs::save_file(QWidget *parent, const QString &title, const QString &default_extension,
-                                 const QString &initial_name, const std::vector<FileFilter> &filters,
-                                 int *chosen_filter)
+QString SystemDialogs::save_file(QWidget *parent, const QString &title, const QString &folder,
+                                 const QString &default_extension, const QString &initial_name,
+                                 const std::vector<FileFilter> &filters, int *chosen_filter)
 {
-    QFileDialog dialog(parent, title);
+    QFileDialog dialog(parent, title, folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     QString suffix = default_extension;
@@ -66,9 +73,10 @@ QString SystemDialogs::save_file(QWidget *parent, const QString &title, const QS
     return run(dialog, filters, chosen_filter);
 }
 
-QString SystemDialogs::open_file(QWidget *parent, const QString &title, const std::vector<FileFilter> &filters)
+QString SystemDialogs::open_file(QWidget *parent, const QString &title, const QString &folder,
+                                 const std::vector<FileFilter> &filters)
 {
-    QFileDialog dialog(parent, title);
+    QFileDialog dialog(parent, title, folder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return run(dialog, filters);
@@ -79,25 +87,30 @@ bool SystemDialogs::ask_yes_no(QWidget *parent, const QString &title, const QStr
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-QString ScriptedDialogs::save_file(QWidget *, const QString &title, const QString &default_extension,
-                                   const QString &initial_name, const std::vector<FileFilter> &filters,
-                                   int *chosen_filter)
+QString SystemDialogs::kept_folder() { return user_settings().value(FOLDER_KEY).toString(); }
+
+void SystemDialogs::keep_folder(const QString &folder) { user_settings().setValue(FOLDER_KEY, folder); }
+
+QString ScriptedDialogs::save_file(QWidget *, const QString &title, const QString &folder,
+                                   const QString &default_extension, const QString &initial_name,
+                                   const std::vector<FileFilter> &filters, int *chosen_filter)
 {
-    requests.push_back({QStringLiteral("save"), title, default_extension, initial_name, {}, filters});
+    requests.push_back({QStringLiteral("save"), title, default_extension, initial_name, {}, filters, folder});
     const int filter = take_front(chosen_filters, 0);
     if (chosen_filter)
         *chosen_filter = filter;
     return take_front(paths, QString());
 }
 
-QString ScriptedDialogs::open_file(QWidget *, const QString &title, const std::vector<FileFilter> &filters)
+QString ScriptedDialogs::open_file(QWidget *, const QString &title, const QString &folder,
+                                   const std::vector<FileFilter> &filters)
 {
-    requests.push_back({QStringLiteral("open"), title, {}, {}, {}, filters});
+    requests.push_back({QStringLiteral("open"), title, {}, {}, {}, filters, folder});
     return take_front(paths, QString());
 }
 
 bool ScriptedDialogs::ask_yes_no(QWidget *, const QString &title, const QString &text)
 {
-    requests.push_back({QStringLiteral("ask"), title, {}, {}, text, {}});
+    requests.push_back({QStringLiteral("ask"), title, {}, {}, text, {}, {}});
     return take_front(answers, false);
 }

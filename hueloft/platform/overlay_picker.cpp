@@ -77,6 +77,9 @@ bool warp_native_cursor(QPoint native)
 
 }  // namespace
 
+const QString OverlayScreenPicker::HINT =
+    QStringLiteral("Click or press Enter to pick · arrows move 1 px, Shift 10 px, Ctrl 50 px · Esc cancels");
+
 ScreenOverlay::ScreenOverlay(OverlayScreenPicker *picker, QScreen *screen, const QImage *image)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool
                            | Qt::X11BypassWindowManagerHint),
@@ -152,6 +155,8 @@ void OverlayScreenPicker::pick(QWidget *parent, Done then)
     std::optional<NativePixel> start = pixel_under_pointer(QCursor::pos());
     if (!start && parent)
         start = native_pixel(geometry, QPointF(parent->window()->geometry().center()));
+    hint_screen = start ? start->screen : 0;
+    hint = new PickHint(HINT, windows[hint_screen]);
     move_to(start.value_or(NativePixel{0, QPoint(0, 0)}));
     for (const QPointer<ScreenOverlay> &window : windows)
         window->show();
@@ -232,7 +237,8 @@ void OverlayScreenPicker::key(QKeyEvent *event)
 {
     if (!done)
         return;
-    const int step = event->modifiers().testFlag(Qt::ShiftModifier) ? 10 : 1;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const int step = modifiers.testFlag(Qt::ControlModifier) ? 50 : modifiers.testFlag(Qt::ShiftModifier) ? 10 : 1;
     switch (event->key()) {
     case Qt::Key_Escape:
         finish(ScreenPick::cancelled());
@@ -281,6 +287,12 @@ void OverlayScreenPicker::move_to(const NativePixel &pixel)
     overlay->magnifier->move(
         Magnifier::place(pointer, overlay->magnifier->size(), QRect(QPoint(0, 0), screen.geometry.size())));
     overlay->magnifier->show_pixels(&images[pixel.screen], pixel.at);
+    if (hint) {
+        // Out of the way while the pointer is on its screen near it.
+        const QRect bounds(QPoint(0, 0), geometry[hint_screen].geometry.size());
+        hint->move(PickHint::place(hint->size(), bounds,
+                                   pixel.screen == hint_screen ? std::optional(pointer) : std::nullopt));
+    }
     if (other_screen) {
         for (const QPointer<ScreenOverlay> &window : windows)
             window->magnifier->setVisible(window == overlay);

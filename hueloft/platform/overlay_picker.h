@@ -14,6 +14,7 @@
 #include <vector>
 
 class Magnifier;
+class PickHint;
 class QKeyEvent;
 class QMouseEvent;
 class QScreen;
@@ -32,6 +33,8 @@ public:
     std::optional<NativePixel> current() const;
     // How many overlays have painted since the pick began.
     int painted() const { return painted_count; }
+    // The line that says how to pick: Click, Enter, arrows and Esc.
+    static const QString HINT;
 
 private:
     friend class ScreenOverlay;
@@ -51,6 +54,8 @@ private:
     std::optional<NativePixel> at;
     std::vector<QPointF> warps;  // where arrow keys put the pointer, until its moves arrive
     int painted_count = 0;
+    QPointer<PickHint> hint;     // on the screen where the pick began
+    int hint_screen = 0;
 };
 
 // One screen's still image over the whole screen, with the magnifier on it while the

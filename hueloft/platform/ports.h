@@ -1,5 +1,5 @@
 // Seams to the outside world that tests and the smoke check replace:
-// the clipboard, and the file dialogs with the yes/no question.
+// the clipboard, and the file dialogs (with the folder they last used) and the yes/no question.
 #pragma once
 
 #include <QString>
@@ -65,43 +65,57 @@ struct FileFilter {
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    // The chosen path, or an empty text when the user cancelled. chosen_filter, when
-    // given, receives the position in filters of the filter the user chose.
-    virtual QString save_file(QWidget *parent, const QString &title, const QString &default_extension,
-                              const QString &initial_name, const std::vector<FileFilter> &filters,
-                              int *chosen_filter = nullptr) = 0;
-    virtual QString open_file(QWidget *parent, const QString &title,
+    // The chosen path, or an empty text when the user cancelled. The dialog starts in
+    // folder. chosen_filter, when given, receives the position in filters of the filter
+    // the user chose.
+    virtual QString save_file(QWidget *parent, const QString &title, const QString &folder,
+                              const QString &default_extension, const QString &initial_name,
+                              const std::vector<FileFilter> &filters, int *chosen_filter = nullptr) = 0;
+    virtual QString open_file(QWidget *parent, const QString &title, const QString &folder,
                               const std::vector<FileFilter> &filters) = 0;
     virtual bool ask_yes_no(QWidget *parent, const QString &title, const QString &text) = 0;
+    // The folder that the user's settings keep as the one the file dialogs last used
+    // (empty when they keep none), and keeping another.
+    virtual QString kept_folder() = 0;
+    virtual void keep_folder(const QString &folder) = 0;
 };
 
-// Native file dialogs and a modal message box.
+// Native file dialogs and a modal message box; the folder is kept in the user's settings.
 class SystemDialogs final : public Dialogs {
 public:
-    QString save_file(QWidget *parent, const QString &title, const QString &default_extension,
+    QString save_file(QWidget *parent, const QString &title, const QString &folder, const QString &default_extension,
                       const QString &initial_name, const std::vector<FileFilter> &filters,
                       int *chosen_filter = nullptr) override;
-    QString open_file(QWidget *parent, const QString &title, const std::vector<FileFilter> &filters) override;
+    QString open_file(QWidget *parent, const QString &title, const QString &folder,
+                      const std::vector<FileFilter> &filters) override;
     bool ask_yes_no(QWidget *parent, const QString &title, const QString &text) override;
+    QString kept_folder() override;
+    void keep_folder(const QString &folder) override;
 };
 
 // Scripted answers for tests: each call takes the next queued answer
 // (an empty path, the first filter, or false, when the queue is empty) and records what it was asked.
+// The kept folder is a plain field.
 class ScriptedDialogs final : public Dialogs {
 public:
-    QString save_file(QWidget *, const QString &title, const QString &default_extension,
+    QString save_file(QWidget *, const QString &title, const QString &folder, const QString &default_extension,
                       const QString &initial_name, const std::vector<FileFilter> &filters,
                       int *chosen_filter = nullptr) override;
-    QString open_file(QWidget *, const QString &title, const std::vector<FileFilter> &filters) override;
+    QString open_file(QWidget *, const QString &title, const QString &folder,
+                      const std::vector<FileFilter> &filters) override;
     bool ask_yes_no(QWidget *, const QString &title, const QString &text) override;
+    QString kept_folder() override { return kept; }
+    void keep_folder(const QString &folder) override { kept = folder; }
 
     struct Request {
         QString kind;  // "save", "open" or "ask"
         QString title, default_extension, initial_name, text;
         std::vector<FileFilter> filters;
+        QString folder;  // where the dialog started
     };
     std::vector<QString> paths;
     std::vector<int> chosen_filters;  // for save_file: 0 when the queue is empty
     std::vector<bool> answers;
     std::vector<Request> requests;
+    QString kept;
 };

@@ -4,6 +4,7 @@
 #include "colors/colors.h"
 #include "hueloft/widgets/theme.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
@@ -78,4 +79,33 @@ void Magnifier::paintEvent(QPaintEvent *)
     painter.fillRect(label, QColor(value));
     painter.setPen(QColor(colors::ink(rgb)));
     painter.drawText(label, Qt::AlignCenter, colors::rgb_hex(rgb));
+}
+
+PickHint::PickHint(const QString &hint, QWidget *parent) : QWidget(parent), text(hint)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(text);
+    setFont(ui_font(11));
+    const QFontMetrics metrics = fontMetrics();
+    setFixedSize(metrics.horizontalAdvance(text) + 2 * 14, metrics.height() + 2 * 7);
+}
+
+QPoint PickHint::place(QSize size, const QRect &bounds, std::optional<QPoint> pointer)
+{
+    const int x = bounds.left() + (bounds.width() - size.width()) / 2;
+    const QRect top(QPoint(x, bounds.top() + MARGIN), size);
+    if (!pointer || !top.adjusted(-AVOID, -AVOID - MARGIN, AVOID, AVOID).contains(*pointer))
+        return top.topLeft();
+    return {x, bounds.bottom() + 1 - MARGIN - size.height()};
+}
+
+void PickHint::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(EDGE);
+    painter.setBrush(PANEL);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    painter.setPen(TEXT);
+    painter.drawText(rect(), Qt::AlignCenter, text);
 }

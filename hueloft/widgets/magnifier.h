@@ -1,12 +1,14 @@
 // The screen picker's magnifier: the native pixels around the one under the pointer,
 // enlarged with a thin grid, the centre pixel outlined, and the centre pixel's hex in
-// a label of its own color, written in its ink.
+// a label of its own color, written in its ink; and the hint that says how to pick.
 #pragma once
 
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
+
+#include <optional>
 
 class Magnifier : public QWidget {
 public:
@@ -32,4 +34,24 @@ protected:
 private:
     const QImage *image = nullptr;
     QPoint centre;
+};
+
+// One line that tells how the eyedropper works, at the top of the screen it starts on.
+class PickHint : public QWidget {
+public:
+    static constexpr int MARGIN = 12;  // from the screen's edge
+    static constexpr int AVOID = 24;   // how near the pointer may come before it moves
+
+    explicit PickHint(const QString &text, QWidget *parent = nullptr);
+
+    // The hint's top-left in an area `bounds`: centred at the top, or at the bottom while
+    // the pointer (when it is in the area) is on or near where it would stand at the top,
+    // so that it never hides the pixels being picked.
+    static QPoint place(QSize size, const QRect &bounds, std::optional<QPoint> pointer);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QString text;
 };

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #ifndef _WIN32
 #endif
@@ -230,6 +232,102 @@ TEST_F(WorkbenchTest, cancelledDialogsChangeNothing)
     EXPECT_EQ(hueloft->status, "as it was");
     EXPECT_TRUE(hueloft->undo_stack.empty());
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// ---- the folder the dialogs start in ----
+
+namespace {
+
+// For its lifetime the user's home is a fresh folder (with no folders of the desktop's
+// own configuration), and the user's settings file lies in a folder of the test.
+class FreshHome {
+public:
+    explicit FreshHome(const QString &path) : home(path)
+    {
+        QDir().mkpath(path);
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME"})
+            saved.emplace_back(name, qgetenv(name));
+        qputenv("HOME", QFile::encodeName(path));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path + QStringLiteral("/.config")));
+    }
+    ~FreshHome()
+    {
+        for (const auto &[name, value] : saved)
+            qputenv(name, value);
+    }
+    QString documents() const { return QDir(home).filePath(QStringLiteral("Documents")); }
+
+private:
+    QString home;
+    std::vector<std::pair<const char *, QByteArray>> saved;
+};
+
+}  // namespace
+
+TEST_F(WorkbenchTest, fileDialogs_startInTheFolderLastUsed)
+{
+    const FreshHome home(dir.filePath("home"));
+    const auto folder_of_next = [this] {
+        hueloft->set_name("Kept");
+        const size_t before = dialogs->requests.size();
+        hueloft->export_json();  // cancelled: an empty path
+        return dialogs->requests.size() == before + 1 ? dialogs->requests.back().folder : QStringLiteral("no dialog");
+    };
+
+    // Nothing used yet: the documents folder, or the home folder where there is none.
+    EXPECT_EQ(folder_of_next(), dir.filePath("home"));
+    QDir().mkpath(home.documents());
+    EXPECT_EQ(folder_of_next(), home.documents());
+    EXPECT_TRUE(dialogs->kept.isEmpty()) << "a cancelled dialog keeps nothing";
+
+    // Each dialog's folder, whatever came of the operation, is where the next one starts:
+    // open, save, export, for the session and in the settings.
+    const QString a = dir.filePath("a"), b = dir.filePath("b"), c = dir.filePath("c");
+    for (const QString &folder : {a, b, c})
+        QDir().mkpath(folder);
+    dialogs->paths = {a + "/missing.json"};
+    hueloft->import_json();
+    EXPECT_EQ(folder_of_next(), a);
+    EXPECT_EQ(dialogs->kept, a);
+    dialogs->paths = {b + "/palette.json"};
+    hueloft->export_json();
+    EXPECT_TRUE(QFileInfo::exists(b + "/palette.json"));
+    EXPECT_EQ(folder_of_next(), b);
+    dialogs->paths = {c + "/art.png"};
+    hueloft->export_art();
+    EXPECT_EQ(hueloft->status, "Exported " + c + "/art.png");
+    EXPECT_EQ(folder_of_next(), c);
+    EXPECT_EQ(dialogs->kept, c);
+
+    // The session's folder comes before what another window has kept since.
+    dialogs->kept = a;
+    EXPECT_EQ(folder_of_next(), c);
+
+    // A new session starts in the kept folder; a kept folder that is gone is passed over,
+    // and so is the session's once it is gone.
+    make();
+    dialogs->kept = b;
+    EXPECT_EQ(folder_of_next(), b);
+    make();
+    dialogs->kept = dir.filePath("gone");
+    EXPECT_EQ(folder_of_next(), home.documents());
+    dialogs->paths = {a + "/x.json"};
+    hueloft->export_json();
+    QDir(a).removeRecursively();
+    dialogs->kept = b;
+    EXPECT_EQ(folder_of_next(), b);
+}
+
+// The program's own dialogs keep the folder in the user's settings, for the next session.
+TEST(SystemDialogs, keepTheFolderInTheUsersSettings)
+{
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    SystemDialogs().keep_folder(QStringLiteral("/some/folder"));
+    EXPECT_EQ(SystemDialogs().kept_folder(), QStringLiteral("/some/folder"));
+    QSettings file(QStringLiteral("Quorvane"), QStringLiteral("Hueloft"));
+    EXPECT_TRUE(file.fileName().startsWith(settings.path())) << file.fileName().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(file.fileName()));
 }
 
 // ---- export_json and import_json ----

@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QUrl>
 
 #include <memory>
@@ -111,6 +113,30 @@ protected:
             *action = event.dropAction();
         return event.isAccepted();
     }
+
+    void show_window()
+    {
+        root->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+    }
+
+    // A drag that enters target at pos, without dropping; true when it was accepted.
+    static bool enter(QWidget *target, const QMimeData &data, QPoint pos)
+    {
+        QDragEnterEvent event(pos, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+        return event.isAccepted();
+    }
+
+    static void move(QWidget *target, const QMimeData &data, QPoint pos)
+    {
+        QDragMoveEvent event(pos, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+
+    // Points a quarter of the way in from a swatch's left and right edges.
+    static QPoint left_half(const QWidget *swatch) { return {swatch->width() / 4, swatch->height() / 2}; }
+    static QPoint right_half(const QWidget *swatch) { return {swatch->width() * 3 / 4, swatch->height() / 2}; }
 
     static std::unique_ptr<QMimeData> files(const QStringList &paths)
     {
@@ -489,7 +515,7 @@ TEST_F(InterchangeTest, swatchDroppedOnItsShelf_movesThereWithOneUndoEntry)
     const Palette before = hueloft->colors;
     auto data = std::unique_ptr<QMimeData>(hueloft->swatch_mime(2));
     Qt::DropAction action{};
-    EXPECT_TRUE(drop(swatch(4), *data, swatch(4)->rect().center(), &action));
+    EXPECT_TRUE(drop(swatch(4), *data, right_half(swatch(4)), &action));
     EXPECT_EQ(action, Qt::MoveAction);
     EXPECT_EQ(hueloft->status, "Moved swatch 03 to 05.");
     EXPECT_EQ(hueloft->colors, (Palette{before[0], before[1], before[3], before[4], before[2]}));
@@ -497,6 +523,8 @@ TEST_F(InterchangeTest, swatchDroppedOnItsShelf_movesThereWithOneUndoEntry)
     EXPECT_EQ(hueloft->undo_stack.size(), 1u);
     EXPECT_TRUE(hueloft->pending_save.isActive());
     EXPECT_EQ(swatch(4)->text(), "05\n#B9AEFF");
+    ASSERT_NE(hueloft->insertion_line, nullptr);
+    EXPECT_TRUE(hueloft->insertion_line->isHidden()) << "the line goes with the drop";
 
     hueloft->undo();
     EXPECT_EQ(hueloft->colors, before);
@@ -512,13 +540,186 @@ TEST_F(InterchangeTest, swatchDroppedOnItsShelf_movesThereWithOneUndoEntry)
     EXPECT_EQ(hueloft->status, "Moved swatch 01 to 05.");
     EXPECT_EQ(hueloft->colors.back(), before[3]);
 
-    // Onto itself: nothing changes, nothing is recorded.
+    // Onto itself, or onto the near half of a neighbour: nothing changes, nothing is recorded.
     const Snapshot same = snapshot();
     hueloft->set_status("same");
     data.reset(hueloft->swatch_mime(1));
-    EXPECT_TRUE(drop(swatch(1), *data, swatch(1)->rect().center()));
-    EXPECT_EQ(snapshot(), same);
-    EXPECT_EQ(hueloft->status, "same");
+    for (const auto &[target, at] : {std::pair{swatch(1), swatch(1)->rect().center()},
+                                     std::pair{swatch(0), right_half(swatch(0))},
+                                     std::pair{swatch(2), left_half(swatch(2))}}) {
+        EXPECT_TRUE(drop(target, *data, at));
+        EXPECT_EQ(snapshot(), same);
+        EXPECT_EQ(hueloft->status, "same");
+    }
+}
+
+// The half of the swatch under the pointer decides, whichever way the swatch moves: the
+// left half puts it before that swatch, the right half after it, and the line shows
+// that place before the drop.
+TEST_F(InterchangeTest, swatchMove_theHalfUnderThePointerDecidesEitherWay)
+{
+    hueloft->root->resize(1220, 920);
+    show_window();
+    hueloft->colors = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {5, 5, 5}, {6, 6, 6}, {7, 7, 7}};
+    hueloft->render_palette();
+    const Palette start = hueloft->colors;
+    const Rgb five = start[4];
+    const struct {
+        const char *name;
+        int from;
+        bool right;
+        const char *status;
+        int five_after;  // where swatch 05 is afterwards, relative to the moved one
+    } rows[] = {
+        {"from the left onto the left half", 1, false, "Moved swatch 02 to 04.", +1},
+        {"from the right onto the left half", 6, false, "Moved swatch 07 to 05.", +1},
+        {"from the left onto the right half", 1, true, "Moved swatch 02 to 05.", -1},
+        {"from the right onto the right half", 6, true, "Moved swatch 07 to 06.", -1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        hueloft->colors = start;
+        hueloft->render_palette();
+        hueloft->palette_inner->adjustSize();
+        hueloft->undo_stack.clear();
+        QPushButton *target = swatch(4);
+        const QPoint at = row.right ? right_half(target) : left_half(target);
+        const std::unique_ptr<QMimeData> data(hueloft->swatch_mime(row.from));
+
+        // Held there, the line stands in the gap on that side of swatch 05.
+        ASSERT_TRUE(enter(target, *data, at));
+        ASSERT_NE(hueloft->insertion_line, nullptr);
+        EXPECT_TRUE(hueloft->insertion_line->isVisible());
+        const QRect line = hueloft->insertion_line->geometry();
+        const QRect five_rect = target->geometry();
+        if (row.right)
+            EXPECT_TRUE(line.left() > five_rect.right() && line.right() < swatch(5)->geometry().left());
+        else
+            EXPECT_TRUE(line.right() < five_rect.left() && line.left() > swatch(3)->geometry().right());
+        EXPECT_EQ(line.top(), five_rect.top());
+        EXPECT_EQ(line.height(), five_rect.height());
+
+        QDropEvent event(QPointF(at), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+        EXPECT_EQ(hueloft->status, row.status);
+        EXPECT_EQ(hueloft->undo_stack.size(), 1u);
+        const int moved = *hueloft->selected_index;
+        EXPECT_EQ(hueloft->colors[size_t(moved)], start[size_t(row.from)]);
+        EXPECT_EQ(hueloft->colors[size_t(moved + row.five_after)], five);
+        EXPECT_FALSE(hueloft->insertion_line->isVisible());
+    }
+
+    // Colors from elsewhere go at the end: the line says so wherever they are held.
+    const auto color = text("#123456");
+    ASSERT_TRUE(enter(swatch(1), *color, left_half(swatch(1))));
+    EXPECT_GT(hueloft->insertion_line->x(), swatch(6)->geometry().right());
+    // A drag that leaves takes the line with it.
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(swatch(1), &leave);
+    EXPECT_FALSE(hueloft->insertion_line->isVisible());
+}
+
+// With 27 swatches the shelf shows only some: held near an edge, a swatch scrolls the shelf
+// step by step (the timer's steps driven here) until it can go no further, and lands
+// where the pointer then is.
+TEST_F(InterchangeTest, swatchHeldNearTheShelfsEdge_scrollsItToSwatchesOutOfView)
+{
+    hueloft->root->resize(1220, 920);
+    show_window();
+    hueloft->colors.clear();
+    for (int i = 0; i < 27; ++i)
+        hueloft->colors.push_back({i, 2 * i, 3 * i});
+    hueloft->render_palette();
+    hueloft->palette_inner->adjustSize();
+    QWidget *view = hueloft->palette_canvas->viewport();
+    QScrollBar *bar = hueloft->palette_canvas->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 2000) << "the row is far wider than the view";
+    const std::unique_ptr<QMimeData> data(hueloft->swatch_mime(0));
+
+    // In the middle nothing scrolls.
+    ASSERT_TRUE(enter(view, *data, {view->width() / 2, 40}));
+    EXPECT_FALSE(hueloft->shelf_scroll.isActive());
+
+    // Near the right edge: the timer runs, each step goes further right, faster nearer the edge.
+    move(view, *data, {view->width() - SHELF_EDGE_ZONE / 2, 40});
+    EXPECT_TRUE(hueloft->shelf_scroll.isActive());
+    const int slow = hueloft->shelf_scroll_step();
+    move(view, *data, {view->width() - 1, 40});
+    EXPECT_GT(hueloft->shelf_scroll_step(), slow);
+    EXPECT_GT(slow, 0);
+    int steps = 0;
+    int last = bar->value();
+    while (hueloft->shelf_scroll.isActive() && steps < 1000) {
+        hueloft->scroll_shelf();
+        EXPECT_GE(bar->value(), last);
+        last = bar->value();
+        ++steps;
+    }
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_FALSE(hueloft->shelf_scroll.isActive()) << "it stops at the end";
+    // The line followed the row: after the last swatch, where the pointer now is.
+    EXPECT_GT(hueloft->insertion_line->x(), swatch(26)->geometry().right());
+
+    QDropEvent event(QPointF(view->width() - 1, 40), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+    EXPECT_EQ(hueloft->status, "Moved swatch 01 to 27.");
+    EXPECT_EQ(hueloft->colors.back(), (Rgb{0, 0, 0}));
+    EXPECT_EQ(hueloft->undo_stack.size(), 1u);
+
+    // And back: near the left edge it scrolls left to the start; leaving stops it.
+    const std::unique_ptr<QMimeData> last_one(hueloft->swatch_mime(26));
+    ASSERT_TRUE(enter(view, *last_one, {2, 40}));
+    EXPECT_LT(hueloft->shelf_scroll_step(), 0);
+    while (hueloft->shelf_scroll.isActive() && steps < 2000) {
+        hueloft->scroll_shelf();
+        ++steps;
+    }
+    EXPECT_EQ(bar->value(), 0);
+    QDropEvent back(QPointF(2, 40), Qt::CopyAction | Qt::MoveAction, last_one.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &back);
+    EXPECT_EQ(hueloft->status, "Moved swatch 27 to 01.");
+    EXPECT_EQ(hueloft->colors.front(), (Rgb{0, 0, 0}));
+
+    ASSERT_TRUE(enter(view, *data, {view->width() - 1, 40}));
+    EXPECT_TRUE(hueloft->shelf_scroll.isActive());
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(view, &leave);
+    EXPECT_FALSE(hueloft->shelf_scroll.isActive());
+}
+
+// Palette files over the window bring up the cue; it goes when they leave or are dropped.
+TEST_F(InterchangeTest, filesOverTheWindow_showTheDropCue)
+{
+    hueloft->root->resize(1220, 920);
+    show_window();
+    const QString path = file("cue.gpl", "GIMP Palette\n10 20 30\n");
+    auto data = files({path});
+    EXPECT_EQ(hueloft->drop_cue, nullptr) << "made only when first needed";
+    for (QWidget *target : {static_cast<QWidget *>(hueloft->sv), static_cast<QWidget *>(hueloft->palette_inner)}) {
+        ASSERT_TRUE(enter(target, *data, {4, 4}));
+        ASSERT_NE(hueloft->drop_cue, nullptr);
+        EXPECT_TRUE(hueloft->drop_cue->isVisible());
+        EXPECT_EQ(hueloft->drop_cue->geometry(), hueloft->root->rect());
+        EXPECT_EQ(hueloft->drop_cue->accessibleName(),
+                  "Drop to open this palette. Undo brings back the palette you have now.");
+        EXPECT_TRUE(hueloft->drop_cue->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(target, &leave);
+        EXPECT_FALSE(hueloft->drop_cue->isVisible());
+    }
+    data = files({path, dir.filePath("other.ase")});
+    ASSERT_TRUE(enter(root.get(), *data, {4, 4}));
+    EXPECT_EQ(hueloft->drop_cue->accessibleName(), "Drop to open the first of these 2 files that reads as a palette. "
+                                                   "Undo brings back the palette you have now.");
+    EXPECT_TRUE(drop(root.get(), *data));
+    EXPECT_FALSE(hueloft->drop_cue->isVisible());
+    EXPECT_EQ(hueloft->colors, (Palette{{10, 20, 30}}));
+
+    // Texts and swatches bring no cue.
+    auto color = text("#123456");
+    ASSERT_TRUE(enter(hueloft->palette_inner, *color, {4, 4}));
+    EXPECT_FALSE(hueloft->drop_cue->isVisible());
 }
 
 TEST_F(InterchangeTest, swatchOfAnotherWorkbench_isAColorText)
@@ -529,6 +730,21 @@ TEST_F(InterchangeTest, swatchOfAnotherWorkbench_isAColorText)
     EXPECT_TRUE(drop(hueloft->palette_inner, *data));
     EXPECT_EQ(hueloft->status, "Added 1 color(s). Palette has 6 swatches.");
     EXPECT_EQ(hueloft->colors.back(), (Rgb{139, 232, 216}));
+}
+
+// Color buttons of other programs drag a color without text: it counts as its hex text.
+TEST_F(InterchangeTest, colorWithoutText_isTakenAsThatColor)
+{
+    QMimeData data;
+    data.setColorData(QColor(1, 2, 3));
+    EXPECT_TRUE(drop(hueloft->palette_inner, data));
+    EXPECT_EQ(hueloft->status, "Added 1 color(s). Palette has 6 swatches.");
+    EXPECT_EQ(hueloft->colors.back(), (Rgb{1, 2, 3}));
+    data.setColorData(QColor(4, 5, 6));
+    EXPECT_TRUE(drop(hueloft->preview, data));
+    EXPECT_EQ(hueloft->status, "Pasted #040506");
+    EXPECT_EQ(hueloft->rgb, (Rgb{4, 5, 6}));
+    EXPECT_FALSE(drop(hueloft->sv, data));
 }
 
 TEST_F(InterchangeTest, swatchDragStartsOnlyPastTheDragDistance)

@@ -1,5 +1,5 @@
 // The screen picker's magnifier: the enlarged pixels, the outlined centre, the hex label
-// in its ink, and where it goes beside the pointer.
+// in its ink, and where it goes beside the pointer; and where the picker's hint goes.
 #include "hueloft/widgets/magnifier.h"
 
 #include "colors/colors.h"
@@ -102,5 +102,30 @@ TEST(Magnifier, sitsBesideThePointerAndFlipsAtEdges)
         const QPoint at = Magnifier::place(row.pointer, size, screen);
         EXPECT_EQ(at, row.expected);
         EXPECT_TRUE(screen.contains(QRect(at, size)));
+    }
+}
+
+// The hint stands centred at the top, and at the bottom while the pointer is on it or near it.
+TEST(PickHint, topCentreUnlessThePointerIsNearIt)
+{
+    const QSize size(600, 30);
+    const QRect screen(0, 0, 1280, 960);
+    const int top = PickHint::MARGIN, bottom = 960 - PickHint::MARGIN - 30, x = (1280 - 600) / 2;
+    const struct {
+        const char *name;
+        std::optional<QPoint> pointer;
+        QPoint expected;
+    } rows[] = {
+        {"pointer elsewhere", QPoint(600, 400), {x, top}},
+        {"pointer on another screen", std::nullopt, {x, top}},
+        {"pointer on the hint", QPoint(640, top + 10), {x, bottom}},
+        {"pointer at the screen's top edge above it", QPoint(x, 0), {x, bottom}},
+        {"pointer just near enough", QPoint(x - PickHint::AVOID, top + 30 + PickHint::AVOID - 1), {x, bottom}},
+        {"pointer just far enough", QPoint(x - PickHint::AVOID - 1, top), {x, top}},
+        {"pointer below it", QPoint(640, top + 30 + PickHint::AVOID), {x, top}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(PickHint::place(size, screen, row.pointer), row.expected);
     }
 }

@@ -72,6 +72,7 @@ TEST_F(OverlayPickerTest, arrowsMoveByNativePixelsAndEveryWayToPickTakesThatPixe
     };
     for (const auto &ending : endings) {
         SCOPED_TRACE(ending.name);
+        QCursor::setPos(QGuiApplication::primaryScreen(), QPoint(150, 150));
         if (!start())
             GTEST_SKIP() << "no screen image on this platform";
         ASSERT_EQ(picker->overlays().size(), QGuiApplication::screens().size());
@@ -81,8 +82,11 @@ TEST_F(OverlayPickerTest, arrowsMoveByNativePixelsAndEveryWayToPickTakesThatPixe
         QTest::keyClick(overlay(), Qt::Key_Down, Qt::ShiftModifier);
         QTest::keyClick(overlay(), Qt::Key_Left);
         QTest::keyClick(overlay(), Qt::Key_Up);
+        QTest::keyClick(overlay(), Qt::Key_Right, Qt::ControlModifier);
+        QTest::keyClick(overlay(), Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(overlay(), Qt::Key_Left, Qt::ControlModifier);
         const NativePixel moved = *picker->current();
-        EXPECT_EQ(moved.at, first.at + QPoint(1, 9));
+        EXPECT_EQ(moved.at, first.at + QPoint(1, 59));
         EXPECT_EQ(overlay()->findChild<Magnifier *>()->isVisible(), true);
         EXPECT_FALSE(outcome) << "no answer before the pick";
 
@@ -93,6 +97,41 @@ TEST_F(OverlayPickerTest, arrowsMoveByNativePixelsAndEveryWayToPickTakesThatPixe
         EXPECT_FALSE(picker->current());
         EXPECT_EQ(overlays_alive(), 0);
     }
+}
+
+// One line says how to pick, at the top of the screen where the pick began, and gets
+// out of the pointer's way.
+TEST_F(OverlayPickerTest, hint_atTheTopOfTheStartingScreen)
+{
+    if (!start())
+        GTEST_SKIP() << "no screen image on this platform";
+    std::vector<PickHint *> hints;
+    for (QWidget *window : picker->overlays()) {
+        for (QWidget *child : window->findChildren<QWidget *>()) {
+            if (auto *hint = dynamic_cast<PickHint *>(child))  // the widget declares no meta-object of its own
+                hints.push_back(hint);
+        }
+    }
+    ASSERT_EQ(hints.size(), 1u);
+    PickHint *hint = hints.front();
+    EXPECT_EQ(hint->parentWidget(), overlay());
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->accessibleName(),
+              QStringLiteral("Click or press Enter to pick · arrows move 1 px, Shift 10 px, Ctrl 50 px · Esc cancels"));
+    EXPECT_EQ(hint->accessibleName(), OverlayScreenPicker::HINT);
+    EXPECT_EQ(hint->y(), PickHint::MARGIN);
+    EXPECT_EQ(hint->x(), (overlay()->width() - hint->width()) / 2);
+    EXPECT_GT(hint->width(), overlay()->fontMetrics().horizontalAdvance(OverlayScreenPicker::HINT) / 2);
+
+    // The pointer on it sends it to the bottom; away again, it comes back.
+    const QPoint on_hint = hint->geometry().center();
+    QTest::mouseMove(overlay(), on_hint);
+    EXPECT_EQ(hint->y(), overlay()->height() - PickHint::MARGIN - hint->height());
+    QTest::mouseMove(overlay(), overlay()->rect().center());
+    EXPECT_EQ(hint->y(), PickHint::MARGIN);
+
+    QTest::keyClick(overlay(), Qt::Key_Escape);
+    EXPECT_EQ(overlays_alive(), 0);
 }
 
 TEST_F(OverlayPickerTest, escapeAndRightClick_cancelAndLeaveNothing)

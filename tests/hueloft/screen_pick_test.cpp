@@ -174,6 +174,46 @@ TEST_F(ScreenPickTest, chord_startsAPickFromEveryWidget)
     EXPECT_EQ(picker->picks, 6);
 }
 
+// The eyedropper takes the keyboard while it is up; once the pick ends, in any way, the
+// window is active again with the focus on the control that started the pick.
+TEST_F(ScreenPickTest, afterThePick_theStartingControlHasTheFocusAgain)
+{
+    root->show();
+    QApplication::setActiveWindow(root.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
+    const struct {
+        const char *name;
+        QWidget *control;
+        bool by_click;
+        ScreenPick outcome;
+    } rows[] = {
+        {"button, picked", pick_button(), true, ScreenPick::picked({1, 2, 3})},
+        {"HEX field, cancelled", hueloft->value_vars.at(QStringLiteral("HEX")), false, ScreenPick::cancelled()},
+        {"color field, failed", hueloft->sv, false, ScreenPick::failed()},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.control->setFocus(Qt::TabFocusReason);
+        if (row.by_click)
+            QTest::mouseClick(row.control, Qt::LeftButton);
+        else
+            QTest::keyClick(row.control, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(hueloft->picking);
+
+        QWidget eyedropper(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+        eyedropper.setFocusPolicy(Qt::StrongFocus);
+        eyedropper.show();
+        eyedropper.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&eyedropper));
+        eyedropper.hide();
+
+        picker->outcomes = {row.outcome};
+        ASSERT_TRUE(picker->answer());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(root.get()));
+        EXPECT_EQ(QApplication::focusWidget(), row.control);
+    }
+}
+
 TEST_F(ScreenPickTest, workbenchGoneWhilePicking_dropsTheAnswer)
 {
     hueloft->pick_screen();

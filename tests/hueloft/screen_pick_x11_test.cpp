@@ -2,15 +2,17 @@
 // client shows single-pixel colors, the pick starts with the real shortcut, xdotool
 // moves and clicks, and the picked color must be the pixel that the screen holds,
 // read independently with import. Once on one plain screen, once on two monitors with
-// different scale factors side by side.
+// different scale factors side by side. There is no window manager: after every pick or
+// cancel the program must take the keyboard focus back by itself, so the next pick
+// starts from the keyboard alone.
 #include "colors/colors.h"
+#include "tests/hueloft/x11_desktop.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -20,21 +22,9 @@
 
 namespace {
 
-const QString OVERLAY_TITLE = QStringLiteral("^Hueloft screen pick$");
+using x11_desktop::XServer;
 
-QByteArray run_tool(const QString &program, const QStringList &arguments, const QProcessEnvironment &env,
-                    int timeout_ms = 30000)
-{
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    if (!process.waitForFinished(timeout_ms)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return process.readAllStandardOutput();
-}
+const QString OVERLAY_TITLE = QStringLiteral("^Hueloft screen pick$");
 
 QByteArray read_bytes(const QString &path)
 {
@@ -42,116 +32,73 @@ QByteArray read_bytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// An X server, the pattern client and the program, each ended at the end.
+// An X server without a window manager, the pattern client and the program.
 class Desktop {
 public:
     // monitors: widths of monitors side by side (empty: one plain screen);
     // scale: QT_SCREEN_SCALE_FACTORS for the program.
     bool start(int width, int height, const std::vector<int> &monitors, const QString &scale, QRect pattern_rect)
     {
-        xvfb.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
-                    QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height),
-                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!xvfb.waitForStarted())
+        if (!server.start(width, height))
             return false;
-        while (!xvfb.canReadLine()) {
-            if (!xvfb.waitForReadyRead(20000))
-                return false;
-        }
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(xvfb.readLine().trimmed()));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("QT_SCREEN_SCALE_FACTORS"));
-        env.remove(QStringLiteral("QT_SCALE_FACTOR"));
         // Monitors side by side; the first takes over the server's own output.
         int x = 0;
         for (std::size_t i = 0; i < monitors.size(); ++i) {
             const QString geometry = QStringLiteral("%1/400x%2/300+%3+0").arg(monitors[i]).arg(height).arg(x);
             QProcess xrandr;
-            xrandr.setProcessEnvironment(env);
+            xrandr.setProcessEnvironment(server.env);
             xrandr.start(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("M%1").arg(i), geometry,
                                                     i == 0 ? QStringLiteral("screen") : QStringLiteral("none")});
             if (!xrandr.waitForFinished(20000) || xrandr.exitCode() != 0)
                 return false;
             x += monitors[i];
         }
-        pattern.setProcessEnvironment(env);
-        pattern.start(QStringLiteral(HUELOFT_X11_PATTERN),
-                      {QString::number(pattern_rect.x()), QString::number(pattern_rect.y()),
-                       QString::number(pattern_rect.width()), QString::number(pattern_rect.height())});
-        while (!pattern.canReadLine()) {
-            if (!pattern.waitForReadyRead(20000))
-                return false;
-        }
-
-        QProcessEnvironment program_env = env;
-        if (!scale.isEmpty())
-            program_env.insert(QStringLiteral("QT_SCREEN_SCALE_FACTORS"), scale);
-        program.setProcessEnvironment(program_env);
-        program.start(QStringLiteral(HUELOFT_BINARY), {QStringLiteral("--state"), state(), QStringLiteral("--smoke-test=")});
-        if (!program.waitForStarted())
+        QProcess &pattern = server.launch(QStringLiteral(HUELOFT_X11_PATTERN),
+                                          {QString::number(pattern_rect.x()), QString::number(pattern_rect.y()),
+                                           QString::number(pattern_rect.width()), QString::number(pattern_rect.height())});
+        if (!x11_desktop::wait_for_line(pattern, "ready"))
             return false;
-        window = run_tool(QStringLiteral("xdotool"),
-                          {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                           QStringLiteral("--name"), QStringLiteral("^Hueloft —")},
-                          env)
-                     .trimmed()
-                     .split('\n')
-                     .first();
-        return !window.isEmpty();
-    }
 
-    ~Desktop()
-    {
-        for (QProcess *process : {&program, &pattern, &xvfb}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(5000)) {
-                    process->kill();
-                    process->waitForFinished(5000);
-                }
-            }
-        }
+        QProcessEnvironment scaled;
+        if (!scale.isEmpty())
+            scaled.insert(QStringLiteral("QT_SCREEN_SCALE_FACTORS"), scale);
+        program = &server.launch(QStringLiteral(HUELOFT_BINARY),
+                                 {QStringLiteral("--state"), state(), QStringLiteral("--smoke-test=")}, scaled);
+        window = server.window_of(*program, QStringLiteral("^Hueloft —"));
+        return !window.isEmpty();
     }
 
     QString state() const { return dir.filePath(QStringLiteral("workspace.json")); }
 
-    void xdotool(const QStringList &arguments) { run_tool(QStringLiteral("xdotool"), arguments, env); }
+    void xdotool(const QStringList &arguments) { server.xdotool(arguments); }
 
     // The pixel at native X, Y of the root window, read by another program.
     QRgb screen_pixel(int x, int y)
     {
-        const QImage image = QImage::fromData(run_tool(
-            QStringLiteral("import"),
-            {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-             QStringLiteral("1x1+%1+%2").arg(x).arg(y), QStringLiteral("png:-")},
-            env));
+        const QImage image = server.screenshot(QRect(x, y, 1, 1));
         return image.isNull() ? 0 : image.pixel(0, 0) & 0xFFFFFF;
     }
 
     bool overlays_shown()
     {
-        return !run_tool(QStringLiteral("xdotool"),
-                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                          OVERLAY_TITLE},
-                         env)
+        return !server.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                OVERLAY_TITLE})
                     .trimmed()
                     .isEmpty();
     }
 
-    // The shortcut pressed in the program's window; true once the overlays are up.
+    // The shortcut pressed wherever the keyboard focus is; true once the overlays are up.
     bool start_pick()
     {
-        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(window)});
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+e")});
-        const QByteArray found = run_tool(QStringLiteral("xdotool"),
-                                          {QStringLiteral("search"), QStringLiteral("--sync"),
-                                           QStringLiteral("--onlyvisible"), QStringLiteral("--name"), OVERLAY_TITLE},
-                                          env, 20000);
+        const QByteArray found = server.xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                                                 QStringLiteral("--onlyvisible"), QStringLiteral("--name"), OVERLAY_TITLE},
+                                                20000);
         return !found.trimmed().isEmpty();
     }
+
+    // Puts the keyboard focus on the program's window, as a click on it would.
+    void focus_window() { xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(window)}); }
 
     // True once every overlay is gone again.
     bool pick_ended()
@@ -159,6 +106,17 @@ public:
         const QDeadlineTimer deadline(20000);
         while (!deadline.hasExpired()) {
             if (!overlays_shown())
+                return true;
+        }
+        return false;
+    }
+
+    // True once the X server gives the keyboard focus to the program's window again.
+    bool focus_returned()
+    {
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
+            if (server.focused_window() == window)
                 return true;
         }
         return false;
@@ -185,14 +143,14 @@ public:
     // Closes the program through the window manager's close request; true on a clean exit.
     bool close()
     {
-        run_tool(QStringLiteral(HUELOFT_X11_CLOSE), {QString::fromLatin1(window)}, env);
-        return program.waitForFinished(20000) && program.exitStatus() == QProcess::NormalExit
-               && program.exitCode() == 0;
+        x11_desktop::run_tool(QStringLiteral(HUELOFT_X11_CLOSE), {QString::fromLatin1(window)}, server.env);
+        return program->waitForFinished(20000) && program->exitStatus() == QProcess::NormalExit
+               && program->exitCode() == 0;
     }
 
     QTemporaryDir dir;
-    QProcess xvfb, pattern, program;
-    QProcessEnvironment env;
+    XServer server;
+    QProcess *program = nullptr;
     QByteArray window;
 };
 
@@ -205,13 +163,8 @@ std::string hex(const std::optional<colors::Rgb> &color)
 
 bool tools_missing(std::string &which)
 {
-    for (const char *tool : {"Xvfb", "xdotool", "import", "xrandr"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-            which = tool;
-            return true;
-        }
-    }
-    return QByteArray(HUELOFT_X11_PATTERN).isEmpty() && (which = "x11_pattern", true);
+    which = x11_desktop::missing_tool({"Xvfb", "xdotool", "import", "xrandr", HUELOFT_X11_PATTERN}).toStdString();
+    return !which.empty();
 }
 
 // One pick step: where the pointer goes (native), the keys then pressed, and how the
@@ -227,6 +180,7 @@ struct Step {
 void run_steps(Desktop &desktop, const std::vector<Step> &steps)
 {
     std::optional<colors::Rgb> current = colors::Rgb{139, 232, 216};
+    desktop.focus_window();  // once: afterwards the program keeps the focus itself
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
         const bool picks = step.ending != QLatin1String("Escape") && step.ending != QLatin1String("right click");
@@ -243,6 +197,7 @@ void run_steps(Desktop &desktop, const std::vector<Step> &steps)
         else
             desktop.xdotool({QStringLiteral("key"), step.ending});
         ASSERT_TRUE(desktop.pick_ended()) << "the overlays stayed";
+        ASSERT_TRUE(desktop.focus_returned()) << "the keyboard focus stayed away from the window";
         if (picks) {
             current = desktop.saved_color(expected);
             EXPECT_EQ(hex(current), hex(expected));
@@ -265,8 +220,9 @@ TEST(ScreenPickX11, oneScreen_clickArrowsEnterAndCancels)
     ASSERT_TRUE(desktop.start(1600, 1200, {}, QString(), QRect(1300, 1000, 120, 40)));
     run_steps(desktop, {
                            {"a click", {1310, 1010}, {}, QStringLiteral("click"), {1310, 1010}},
-                           {"arrows and Shift", {1320, 1020}, {"Right", "Right", "Down", "shift+Right", "Left"},
-                            QStringLiteral("Return"), {1331, 1021}},
+                           {"arrows, Shift and Ctrl", {1320, 1020},
+                            {"Right", "Right", "Down", "shift+Right", "Left", "ctrl+Right"},
+                            QStringLiteral("Return"), {1381, 1021}},
                            {"Escape", {1350, 1030}, {"Left"}, QStringLiteral("Escape"), {}},
                            {"a right click", {1360, 1030}, {}, QStringLiteral("right click"), {}},
                            {"space", {1399, 1039}, {"Up"}, QStringLiteral("space"), {1399, 1038}},

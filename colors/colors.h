@@ -170,6 +170,12 @@ struct SwatchPair {
 };
 std::vector<SwatchPair> confusable_pairs(const Palette &, Vision);
 
+// The mean of the colors in linear light, encoded back to sRGB and rounded by the rounding
+// rule: the color that the eye sees when the pixels blur together (the mean of black and white
+// is #BCBCBC, not #808080). Throws std::invalid_argument for no colors and ValueError with
+// CHANNEL_MESSAGE for a channel outside 0..255.
+Rgb mean_in_linear_light(const Palette &);
+
 // Generating and naming colors.
 // The steps of a tint and shade scale, lightest first.
 inline constexpr std::array<int, 11> SCALE_STEPS = {50, 100, 200, 300, 400, 500, 600, 700, 800, 900, 950};

@@ -6,14 +6,23 @@ namespace {
 
 struct Option {
     QString name;
-    std::optional<QString> CommandLine::*target;  // null for --help
+    std::optional<QString> CommandLine::*target;  // the value's place; null for an option without one
+    bool CommandLine::*flag;                      // set by an option without a value; null for --help
 };
 
-const std::array<Option, 3> OPTIONS = {{
-    {QStringLiteral("--state"), &CommandLine::state},
-    {QStringLiteral("--smoke-test"), &CommandLine::smoke_test},
-    {QStringLiteral("--help"), nullptr},
+const std::array<Option, 4> OPTIONS = {{
+    {QStringLiteral("--state"), &CommandLine::state, nullptr},
+    {QStringLiteral("--smoke-test"), &CommandLine::smoke_test, nullptr},
+    {QStringLiteral("--pick"), nullptr, &CommandLine::pick},
+    {QStringLiteral("--help"), nullptr, nullptr},
 }};
+
+CommandLine help()
+{
+    CommandLine result;
+    result.outcome = CommandLine::Outcome::help;
+    return result;
+}
 
 CommandLine failure(const QString &message)
 {
@@ -70,7 +79,7 @@ CommandLine parse_command_line(const QStringList &arguments, const QList<qsizety
             continue;
         }
         if (argument == QLatin1String("-h"))
-            return CommandLine{CommandLine::Outcome::help, {}, {}, {}, {}};
+            return help();
         if (!argument.startsWith(QLatin1String("--")))
             return failure(QStringLiteral("unrecognized argument: %1").arg(argument));
 
@@ -83,7 +92,10 @@ CommandLine parse_command_line(const QStringList &arguments, const QList<qsizety
         if (!option->target) {
             if (equals >= 0)
                 return failure(QStringLiteral("%1 takes no value").arg(option->name));
-            return CommandLine{CommandLine::Outcome::help, {}, {}, {}, {}};
+            if (!option->flag)
+                return help();
+            result.*(option->flag) = true;
+            continue;
         }
         if (equals >= 0) {
             result.*(option->target) = argument.mid(equals + 1);
@@ -95,12 +107,21 @@ CommandLine parse_command_line(const QStringList &arguments, const QList<qsizety
         if (inexact.contains(i))
             return failure(QStringLiteral("%1: the path is not valid UTF-8 text").arg(option->name));
     }
+    if (result.pick) {
+        const auto given = [](const std::optional<QString> &value) { return value && !value->isEmpty(); };
+        if (given(result.state))
+            return failure(QStringLiteral("--pick cannot be combined with --state"));
+        if (given(result.smoke_test))
+            return failure(QStringLiteral("--pick cannot be combined with --smoke-test"));
+        if (given(result.palette))
+            return failure(QStringLiteral("--pick cannot be combined with a palette file"));
+    }
     return result;
 }
 
 QString usage_text(const QString &program)
 {
-    return QStringLiteral("usage: %1 [-h] [--state PATH] [--smoke-test PATH] [PALETTE]\n"
+    return QStringLiteral("usage: %1 [-h] [--state PATH] [--smoke-test PATH] [--pick] [PALETTE]\n"
                           "\n"
                           "positional arguments:\n"
                           "  PALETTE             A palette file to open\n"
@@ -108,6 +129,7 @@ QString usage_text(const QString &program)
                           "options:\n"
                           "  -h, --help          Show this help and exit\n"
                           "  --state PATH        Use an explicit local workspace JSON path\n"
-                          "  --smoke-test PATH   Write automated widget smoke-check results and exit\n")
+                          "  --smoke-test PATH   Write automated widget smoke-check results and exit\n"
+                          "  --pick              Pick a color from the screen, print it as #RRGGBB and exit\n")
         .arg(program);
 }

@@ -1,4 +1,4 @@
-// The program's two options and its one positional argument, read from the argument list
+// The program's options and its one positional argument, read from the argument list
 // before any window exists.
 #pragma once
 
@@ -18,6 +18,7 @@ struct CommandLine {
     std::optional<QString> smoke_test;  // --smoke-test: the report path
     QString error;                      // one line, for Outcome::error
     std::optional<QString> palette;     // the positional argument: a palette file to open
+    bool pick = false;                  // --pick: only pick a color from the screen and print it
 };
 
 // Reads the arguments that follow the program's name. Long options may be shortened
@@ -26,10 +27,11 @@ struct CommandLine {
 // names a palette file, before or after the options; after "--" every argument counts as
 // one that is not an option. `inexact` lists the positions of arguments whose bytes did not
 // decode to text exactly: a path taken from one of them would name another file, so such
-// a value is an error.
+// a value is an error. --pick reads and writes no workspace and opens no window, so it
+// takes neither a workspace, a smoke check nor a palette file (empty values count as absent).
 CommandLine parse_command_line(const QStringList &arguments, const QList<qsizetype> &inexact = {});
 
-// The usage summary with both options, the palette argument and their help texts, ending
+// The usage summary with the options, the palette argument and their help texts, ending
 // in a line break.
 QString usage_text(const QString &program);
 

@@ -41,7 +41,12 @@ void Hueloft::finish_pick(const ScreenPick &pick)
         try {
             const QString hex = colors::rgb_hex(pick.color);  // refuses channels out of range
             set_rgb(pick.color);
-            set_status(QStringLiteral("Picked %1 from the screen.").arg(hex));
+            const bool area = pick.sample_width * pick.sample_height > 1;
+            set_status(area ? QStringLiteral("Picked %1 from the screen (mean of %2×%3 pixels).")
+                                  .arg(hex)
+                                  .arg(pick.sample_width)
+                                  .arg(pick.sample_height)
+                            : QStringLiteral("Picked %1 from the screen.").arg(hex));
         } catch (const colors::ValueError &) {
             set_status(PICK_UNAVAILABLE);
         }

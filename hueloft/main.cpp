@@ -3,6 +3,7 @@
 #include "hueloft/command_line.h"
 #include "hueloft/first_paint_probe.h"
 #include "hueloft/hueloft.h"
+#include "hueloft/platform/screen_picker.h"
 #include "hueloft/platform/session_end.h"
 #include "hueloft/platform/single_instance.h"
 #include "hueloft/platform/storage.h"
@@ -19,6 +20,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #ifdef _WIN32
@@ -100,6 +102,31 @@ QString icon_file()
     return {};
 }
 
+// --pick: the eyedropper alone, until it ends. A picked color goes to standard output as
+// #RRGGBB and a line break, status 0; a cancel prints nothing, status 1; where the screen
+// cannot be read, one line on standard error, status 1.
+int pick_and_print(const QString &program)
+{
+    const std::unique_ptr<ScreenPicker> picker = make_screen_picker();
+    int status = 1;
+    picker->pick(nullptr, [&](const ScreenPick &pick) {
+        bool failed = pick.outcome == ScreenPick::Outcome::failed;
+        if (pick.outcome == ScreenPick::Outcome::picked) {
+            try {
+                write_to(stdout, colors::rgb_hex(pick.color) + u'\n');  // refuses channels out of range
+                status = 0;
+            } catch (const colors::ValueError &) {
+                failed = true;
+            }
+        }
+        if (failed)
+            write_to(stderr, program + QStringLiteral(": Picking from the screen is not available here.\n"));
+        QCoreApplication::exit(status);
+    });
+    QApplication::exec();
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -134,6 +161,11 @@ int main(int argc, char *argv[])
     int qt_argc = 1;
     QApplication app(qt_argc, argv);
     const FontListReader font_list(font_configuration);
+
+    // The eyedropper on its own touches neither the workspace nor its lock, so it runs
+    // beside a program that has the workspace open.
+    if (options.pick)
+        return pick_and_print(program);
 
     const QString report_path = options.smoke_test.value_or(QString());
     const bool smoke_check = !report_path.isEmpty();

@@ -228,8 +228,7 @@ void OverlayScreenPicker::pressed(QMouseEvent *event)
         if (const std::optional<NativePixel> pixel = pixel_under_pointer(event->globalPosition());
             pixel && warps.empty())
             move_to(*pixel);
-        const QRgb value = images[at->screen].pixel(at->at);
-        finish(ScreenPick::picked({qRed(value), qGreen(value), qBlue(value)}));
+        finish(picked_here());
     }
 }
 
@@ -245,11 +244,15 @@ void OverlayScreenPicker::key(QKeyEvent *event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Space: {
-        const QRgb value = images[at->screen].pixel(at->at);
-        finish(ScreenPick::picked({qRed(value), qGreen(value), qBlue(value)}));
+    case Qt::Key_Space:
+        finish(picked_here());
         return;
-    }
+    case Qt::Key_1:
+    case Qt::Key_3:
+    case Qt::Key_5:
+        sample = event->key() - Qt::Key_0;
+        move_to(*at);
+        return;
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:
@@ -286,7 +289,7 @@ void OverlayScreenPicker::move_to(const NativePixel &pixel)
     const QPoint pointer = (pointer_of(geometry, pixel) - QPointF(screen.geometry.topLeft())).toPoint();
     overlay->magnifier->move(
         Magnifier::place(pointer, overlay->magnifier->size(), QRect(QPoint(0, 0), screen.geometry.size())));
-    overlay->magnifier->show_pixels(&images[pixel.screen], pixel.at);
+    overlay->magnifier->show_pixels(&images[pixel.screen], pixel.at, sample);
     if (hint) {
         // Out of the way while the pointer is on its screen near it.
         const QRect bounds(QPoint(0, 0), geometry[hint_screen].geometry.size());
@@ -301,6 +304,15 @@ void OverlayScreenPicker::move_to(const NativePixel &pixel)
             overlay->grabKeyboard();
         }
     }
+}
+
+// The sample at the current pixel, as the magnifier shows it: the pixel itself, or the
+// mean of the square around it, cut at the screen's edge.
+ScreenPick OverlayScreenPicker::picked_here() const
+{
+    const QImage &image = images[at->screen];
+    const QRect area = sample_area(image.size(), at->at, sample);
+    return ScreenPick::picked(sampled_color(image, at->at, sample), area.width(), area.height());
 }
 
 void OverlayScreenPicker::finish(const ScreenPick &pick)

@@ -33,6 +33,9 @@ public:
     std::optional<NativePixel> current() const;
     // How many overlays have painted since the pick began.
     int painted() const { return painted_count; }
+    // The side of the square a pick takes, 1, 3 or 5 pixels: chosen with the keys 1, 3
+    // and 5, and kept for the picker's next picks.
+    int sample_side() const { return sample; }
     // The line that says how to pick: Click, Enter, arrows and Esc.
     static const QString HINT;
 
@@ -45,6 +48,7 @@ private:
     void overlay_painted(ScreenOverlay *overlay);
     void move_to(const NativePixel &pixel);
     void finish(const ScreenPick &pick);
+    ScreenPick picked_here() const;
     void close_overlays(bool later);
 
     Done done;
@@ -54,6 +58,7 @@ private:
     std::optional<NativePixel> at;
     std::vector<QPointF> warps;  // where arrow keys put the pointer, until its moves arrive
     int painted_count = 0;
+    int sample = 1;
     QPointer<PickHint> hint;     // on the screen where the pick began
     int hint_screen = 0;
 };

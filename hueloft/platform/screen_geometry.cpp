@@ -94,3 +94,9 @@ QPointF pointer_of(const std::vector<ScreenGeometry> &screens, const NativePixel
     return QPointF(screen.geometry.topLeft())
            + QPointF(centre(pixel.at.x(), screen.geometry.width()), centre(pixel.at.y(), screen.geometry.height()));
 }
+
+QRect sample_area(QSize native_size, QPoint centre, int side)
+{
+    const int half = std::max(side, 1) / 2;
+    return QRect(centre - QPoint(half, half), centre + QPoint(half, half)).intersected(QRect(QPoint(0, 0), native_size));
+}

@@ -55,3 +55,7 @@ NativePixel move_native(const std::vector<ScreenGeometry> &screens, const Native
 // The centre of a native pixel in device-independent desktop coordinates: the pointer
 // position that native_pixel maps back to the same pixel.
 QPointF pointer_of(const std::vector<ScreenGeometry> &screens, const NativePixel &pixel);
+
+// The pixels that a square sample of side × side native pixels centred on a pixel takes
+// from a screen's image of native_size: the square, less whatever of it lies off the image.
+QRect sample_area(QSize native_size, QPoint centre, int side);

@@ -14,9 +14,15 @@ class QWidget;
 struct ScreenPick {
     enum class Outcome { picked, cancelled, failed };
     Outcome outcome = Outcome::failed;
-    colors::Rgb color{0, 0, 0};  // the picked pixel's stored value, when picked
+    colors::Rgb color{0, 0, 0};  // the picked color, when picked
+    // The picked area in pixels across and down: 1 × 1 for one pixel; otherwise color is
+    // the area's mean in linear light.
+    int sample_width = 1, sample_height = 1;
 
-    static ScreenPick picked(const colors::Rgb &color) { return {Outcome::picked, color}; }
+    static ScreenPick picked(const colors::Rgb &color, int width = 1, int height = 1)
+    {
+        return {Outcome::picked, color, width, height};
+    }
     static ScreenPick cancelled() { return {Outcome::cancelled, {}}; }
     static ScreenPick failed() { return {Outcome::failed, {}}; }
 };

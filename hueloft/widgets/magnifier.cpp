@@ -2,6 +2,7 @@
 #include "hueloft/widgets/magnifier.h"
 
 #include "colors/colors.h"
+#include "hueloft/platform/screen_geometry.h"
 #include "hueloft/widgets/theme.h"
 
 #include <QFontMetrics>
@@ -11,7 +12,23 @@ namespace {
 
 constexpr int GRID = Magnifier::SPAN * Magnifier::CELL;  // the enlarged square, without its border
 
+colors::Rgb rgb_of(QRgb value) { return {qRed(value), qGreen(value), qBlue(value)}; }
+
 }  // namespace
+
+colors::Rgb sampled_color(const QImage &image, QPoint centre, int side)
+{
+    if (!image.valid(centre))
+        return rgb_of(BG.rgb());
+    const QRect area = sample_area(image.size(), centre, side);
+    colors::Palette pixels;
+    pixels.reserve(std::size_t(area.width() * area.height()));
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            pixels.push_back(rgb_of(image.pixel(x, y)));
+    }
+    return colors::mean_in_linear_light(pixels);
+}
 
 Magnifier::Magnifier(QWidget *parent) : QWidget(parent)
 {
@@ -22,10 +39,11 @@ Magnifier::Magnifier(QWidget *parent) : QWidget(parent)
     setFont(ui_font(10));
 }
 
-void Magnifier::show_pixels(const QImage *source, QPoint at)
+void Magnifier::show_pixels(const QImage *source, QPoint at, int side)
 {
     image = source;
     centre = at;
+    sample = side;
     update();
 }
 
@@ -34,6 +52,24 @@ QRgb Magnifier::centre_color() const
     if (!image || !image->valid(centre))
         return BG.rgb();
     return image->pixel(centre);
+}
+
+colors::Rgb Magnifier::sampled() const { return image ? sampled_color(*image, centre, sample) : rgb_of(BG.rgb()); }
+
+QRect Magnifier::sample_pixels() const
+{
+    if (!image || !image->valid(centre))
+        return QRect(centre, QSize(1, 1));
+    return sample_area(image->size(), centre, sample);
+}
+
+QString Magnifier::label() const
+{
+    const QString hex = colors::rgb_hex(sampled());
+    const QRect area = sample_pixels();
+    if (area.width() * area.height() == 1)
+        return hex;
+    return QStringLiteral("%1 · %2×%3").arg(hex).arg(area.width()).arg(area.height());
 }
 
 QPoint Magnifier::place(QPoint pointer, QSize size, const QRect &bounds)
@@ -66,19 +102,20 @@ void Magnifier::paintEvent(QPaintEvent *)
         painter.drawLine(1 + k * CELL, 1, 1 + k * CELL, GRID);
         painter.drawLine(1, 1 + k * CELL, GRID, 1 + k * CELL);
     }
-    // The centre pixel: a black ring inside a white one, seen on every color.
-    const QRect middle(1 + half * CELL, 1 + half * CELL, CELL, CELL);
+    // The sample, the centre pixel or a square around it: a black ring inside a white
+    // one, seen on every color.
+    const QRect area = sample_pixels().translated(QPoint(half, half) - centre);
+    const QRect outline(1 + area.left() * CELL, 1 + area.top() * CELL, area.width() * CELL, area.height() * CELL);
     painter.setPen(Qt::white);
-    painter.drawRect(middle.adjusted(-1, -1, 0, 0));
+    painter.drawRect(outline.adjusted(-1, -1, 0, 0));
     painter.setPen(Qt::black);
-    painter.drawRect(middle.adjusted(0, 0, -1, -1));
-    // The hex label in the centre pixel's color, written in its ink.
-    const QRgb value = centre_color();
-    const colors::Rgb rgb{qRed(value), qGreen(value), qBlue(value)};
-    const QRect label(1, GRID + 2, GRID, LABEL - 1);
-    painter.fillRect(label, QColor(value));
+    painter.drawRect(outline.adjusted(0, 0, -1, -1));
+    // The label in the color a pick takes, written in its ink.
+    const colors::Rgb rgb = sampled();
+    const QRect band(1, GRID + 2, GRID, LABEL - 1);
+    painter.fillRect(band, QColor(rgb.r, rgb.g, rgb.b));
     painter.setPen(QColor(colors::ink(rgb)));
-    painter.drawText(label, Qt::AlignCenter, colors::rgb_hex(rgb));
+    painter.drawText(band, Qt::AlignCenter, label());
 }
 
 PickHint::PickHint(const QString &hint, QWidget *parent) : QWidget(parent), text(hint)

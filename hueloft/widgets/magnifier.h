@@ -1,7 +1,10 @@
 // The screen picker's magnifier: the native pixels around the one under the pointer,
-// enlarged with a thin grid, the centre pixel outlined, and the centre pixel's hex in
-// a label of its own color, written in its ink; and the hint that says how to pick.
+// enlarged with a thin grid, the sample (the centre pixel, or the 3×3 or 5×5 square
+// around it) outlined, and the hex of the color a pick takes in a label of that color,
+// written in its ink; and the hint that says how to pick.
 #pragma once
+
+#include "colors/colors.h"
 
 #include <QImage>
 #include <QPoint>
@@ -9,6 +12,11 @@
 #include <QWidget>
 
 #include <optional>
+
+// The color that a pick of a side × side sample around `centre` takes from `image`: the
+// mean in linear light of the sample's pixels on the image (see sample_area); the page
+// background when the centre is off the image.
+colors::Rgb sampled_color(const QImage &image, QPoint centre, int side);
 
 class Magnifier : public QWidget {
 public:
@@ -19,10 +27,15 @@ public:
 
     explicit Magnifier(QWidget *parent = nullptr);
 
-    // Shows the pixels of `image` around `centre`, a pixel of the image; pixels
-    // outside the image show as the page background. The image must outlive the view.
-    void show_pixels(const QImage *image, QPoint centre);
+    // Shows the pixels of `image` around `centre`, a pixel of the image, with a sample of
+    // side × side pixels outlined; pixels outside the image show as the page background.
+    // The image must outlive the view.
+    void show_pixels(const QImage *image, QPoint centre, int sample = 1);
     QRgb centre_color() const;
+    // What a pick takes now, and the label's text: its hex, and the sample's size in
+    // pixels when it is more than one ("#8BE8D8 · 3×3").
+    colors::Rgb sampled() const;
+    QString label() const;
 
     // The magnifier's top-left for a pointer at `pointer` in an area `bounds`: below and
     // right of the pointer, on the other side of it where it would leave the area.
@@ -32,8 +45,12 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    // The sample's pixels, in the image's coordinates.
+    QRect sample_pixels() const;
+
     const QImage *image = nullptr;
     QPoint centre;
+    int sample = 1;
 };
 
 // One line that tells how the eyedropper works, at the top of the screen it starts on.

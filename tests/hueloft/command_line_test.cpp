@@ -5,6 +5,7 @@
 #include "hueloft/platform/single_instance.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@ struct Row {
     std::optional<QString> state;
     std::optional<QString> smoke_test;
     std::optional<QString> palette = {};
+    bool pick = false;
 };
 
 std::string shown(const QStringList &arguments) { return arguments.join(u' ').toStdString(); }
@@ -60,6 +62,16 @@ TEST(CommandLine, readsOptionsPrefixesAndValues)
         {{"--state", "a", "--", "--state"}, Outcome::run, "a", {}, "--state"},
         {{"--"}, Outcome::run, {}, {}, {}},
         {{"p.gpl", "-h"}, Outcome::help, {}, {}},
+        // --pick, by any prefix: no other option starts with p.
+        {{"--pick"}, Outcome::run, {}, {}, {}, true},
+        {{"--pi"}, Outcome::run, {}, {}, {}, true},
+        {{"--p"}, Outcome::run, {}, {}, {}, true},
+        {{"--pick", "--pick"}, Outcome::run, {}, {}, {}, true},
+        // Empty values stand for absent ones, with --pick too.
+        {{"--pick", "--state="}, Outcome::run, "", {}, {}, true},
+        {{"--smoke-test", "", "--pick"}, Outcome::run, {}, "", {}, true},
+        {{"--pick", ""}, Outcome::run, {}, {}, "", true},
+        {{"--pick", "-h"}, Outcome::help, {}, {}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(shown(row.arguments));
@@ -70,6 +82,7 @@ TEST(CommandLine, readsOptionsPrefixesAndValues)
         EXPECT_EQ(result.state, row.state);
         EXPECT_EQ(result.smoke_test, row.smoke_test);
         EXPECT_EQ(result.palette, row.palette);
+        EXPECT_EQ(result.pick, row.pick);
     }
 }
 
@@ -89,6 +102,13 @@ TEST(CommandLine, refusesWhatItCannotRead)
         {{"a.gpl", "--state", "s", "extra.gpl"}, "extra.gpl"},
         {{"--", "a.gpl", "--state"}, "--state"},
         {{"--state", "--", "a.gpl"}, "--state"},
+        // --pick reads and writes no workspace and opens no window.
+        {{"--pick=yes"}, "--pick takes no value"},
+        {{"--pick", "--state", "a.json"}, "--pick cannot be combined with --state"},
+        {{"--sta=a.json", "--pi"}, "--pick cannot be combined with --state"},
+        {{"--p", "--smoke-test", "r"}, "--pick cannot be combined with --smoke-test"},
+        {{"--pick", "p.gpl"}, "--pick cannot be combined with a palette file"},
+        {{"--pick", "--", "--state"}, "--pick cannot be combined with a palette file"},
     };
     for (const auto &[arguments, mentioned] : rows) {
         SCOPED_TRACE(shown(arguments));
@@ -132,6 +152,14 @@ TEST(CommandLine, usageListsBothOptionsWithTheirHelpTexts)
     EXPECT_TRUE(usage.contains(QStringLiteral("Write automated widget smoke-check results and exit")));
     EXPECT_TRUE(usage.contains(QStringLiteral("[PALETTE]")));
     EXPECT_TRUE(usage.endsWith(u'\n'));
+    // --pick comes after the two options, in the summary line and in the list.
+    for (const QString &line : {usage.section(u'\n', 0, 0), usage}) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_GT(line.indexOf(QStringLiteral("--pick")), line.indexOf(QStringLiteral("--smoke-test")));
+        EXPECT_GT(line.indexOf(QStringLiteral("--pick")), line.indexOf(QStringLiteral("--state")));
+    }
+    EXPECT_TRUE(usage.contains(
+        QStringLiteral("  --pick              Pick a color from the screen, print it as #RRGGBB and exit\n")));
 }
 
 class Program : public ::testing::Test {
@@ -175,7 +203,9 @@ TEST_F(Program, help_printsTheUsageToStandardOutputAndExitsZero)
 
 TEST_F(Program, usageErrors_printUsageAndOneErrorLineToStandardErrorAndExitTwo)
 {
-    const QStringList cases[] = {{"--bogus"}, {"--state"}, {"--s", "x"}, {"one.gpl", "two.gpl"}, {"--smoke-test"}};
+    const QStringList cases[] = {{"--bogus"},         {"--state"},       {"--s", "x"}, {"one.gpl", "two.gpl"},
+                                 {"--smoke-test"},    {"--pick=x"},      {"--pick", "--state", "a.json"},
+                                 {"--pi", "p.gpl"},   {"--smoke-test", "r", "--p"}};
     for (const QStringList &arguments : cases) {
         SCOPED_TRACE(shown(arguments));
         const Run result = run(arguments);
@@ -317,4 +347,27 @@ TEST_F(Program, paletteForAWorkspaceInUse_isNamedNotDropped)
     EXPECT_EQ(first.state(), QProcess::Running);
     stop(first);
     EXPECT_FALSE(saved_workspace(state)) << "the first program opened the file after all";
+}
+
+// Where the screen cannot be read (here the offscreen platform), --pick says so in one line on
+// standard error and ends with status 1 at once, printing no color. It never looks at the
+// workspace: the folder it would live in stays empty.
+TEST_F(Program, pickWhereTheScreenCannotBeRead_saysSoAndTouchesNoWorkspace)
+{
+    QTemporaryDir local;
+    QProcess process;
+    QProcessEnvironment environment = offscreen();
+    environment.insert(QStringLiteral("LOCALAPPDATA"), local.path());
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(HUELOFT_BINARY), {QStringLiteral("--pick")});
+    ASSERT_TRUE(process.waitForFinished(20000)) << "the pick never ended";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(process.readAllStandardOutput(), QByteArray());
+    // The toolkit may warn first (about its runtime folder, say); the program's line ends it.
+    const std::string err = process.readAllStandardError().toStdString();
+    EXPECT_TRUE(err.ends_with("\nhueloft: Picking from the screen is not available here.\n")
+                || err == "hueloft: Picking from the screen is not available here.\n")
+        << err;
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }

@@ -80,6 +80,69 @@ TEST(Magnifier, showsElevenByElevenPixelsAroundTheCentre)
     }
 }
 
+// With a 3×3 or 5×5 sample the rings go round the sample's square, cut where the image ends,
+// and the label shows the color that a pick takes: the square's mean in linear light.
+TEST(Magnifier, outlinesTheSampleAndLabelsItsMean)
+{
+    const QImage image = pattern(40, 30);
+    const struct {
+        const char *name;
+        QPoint centre;
+        int side;
+        QRect area;  // the sampled pixels
+    } rows[] = {
+        {"1×1", {20, 15}, 1, QRect(20, 15, 1, 1)},
+        {"3×3", {20, 15}, 3, QRect(19, 14, 3, 3)},
+        {"5×5", {20, 15}, 5, QRect(18, 13, 5, 5)},
+        {"5×5 at the top-left corner", {0, 0}, 5, QRect(0, 0, 3, 3)},
+        {"3×3 at the bottom-right corner", {39, 29}, 3, QRect(38, 28, 2, 2)},
+        {"5×5 on the right edge", {39, 15}, 5, QRect(37, 13, 3, 5)},
+    };
+    const int half = Magnifier::SPAN / 2;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Magnifier magnifier;
+        magnifier.show_pixels(&image, row.centre, row.side);
+        colors::Palette pixels;
+        for (int y = row.area.top(); y <= row.area.bottom(); ++y) {
+            for (int x = row.area.left(); x <= row.area.right(); ++x)
+                pixels.push_back({qRed(image.pixel(x, y)), qGreen(image.pixel(x, y)), qBlue(image.pixel(x, y))});
+        }
+        const colors::Rgb mean = colors::mean_in_linear_light(pixels);
+        EXPECT_EQ(magnifier.sampled(), mean);
+        EXPECT_EQ(sampled_color(image, row.centre, row.side), mean);
+        const QString size = QStringLiteral("%1×%2").arg(row.area.width()).arg(row.area.height());
+        EXPECT_EQ(magnifier.label(), row.side == 1 ? colors::rgb_hex(mean) : colors::rgb_hex(mean) + QStringLiteral(" · ") + size);
+
+        const QImage shot = magnifier.grab().toImage();
+        // A black ring on the square's edge cells, a white one just outside it.
+        const QRect cells = row.area.translated(QPoint(half, half) - row.centre);
+        const QRect black(1 + cells.left() * Magnifier::CELL, 1 + cells.top() * Magnifier::CELL,
+                          cells.width() * Magnifier::CELL, cells.height() * Magnifier::CELL);
+        const QRect white = black.adjusted(-1, -1, 1, 1);
+        for (const auto &[ring, color] : {std::pair{black, qRgb(0, 0, 0)}, std::pair{white, qRgb(255, 255, 255)}}) {
+            const int perimeter = 2 * (ring.width() + ring.height()) - 4;
+            const int on_ring = count(shot, QRect(ring.topLeft(), QSize(ring.width(), 1)), color)
+                                + count(shot, QRect(ring.bottomLeft(), QSize(ring.width(), 1)), color)
+                                + count(shot, QRect(ring.topLeft() + QPoint(0, 1), QSize(1, ring.height() - 2)), color)
+                                + count(shot, QRect(ring.topRight() + QPoint(0, 1), QSize(1, ring.height() - 2)), color);
+            EXPECT_EQ(on_ring, perimeter) << qPrintable(QColor(color).name());
+        }
+        // Inside a centred square the centre pixel has no ring of its own.
+        if (row.side > 1 && row.area.size() == QSize(row.side, row.side)) {
+            const QRect middle(1 + half * Magnifier::CELL - 1, 1 + half * Magnifier::CELL - 1, Magnifier::CELL + 2,
+                               Magnifier::CELL + 2);
+            EXPECT_EQ(count(shot, middle, qRgb(0, 0, 0)), 0);
+        }
+        // The label in the mean's color, its text in the mean's ink.
+        const QRect label(1, Magnifier::SPAN * Magnifier::CELL + 2, Magnifier::SPAN * Magnifier::CELL,
+                          Magnifier::LABEL - 1);
+        const QRgb mean_value = qRgb(mean.r, mean.g, mean.b);
+        EXPECT_GT(count(shot, label, mean_value), label.width() * label.height() / 2);
+        EXPECT_GT(count(shot, label, QColor(colors::ink(mean)).rgb()), 10) << "text in ink";
+    }
+}
+
 TEST(Magnifier, sitsBesideThePointerAndFlipsAtEdges)
 {
     const QSize size(123, 147);

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -132,6 +133,83 @@ TEST_F(OverlayPickerTest, hint_atTheTopOfTheStartingScreen)
 
     QTest::keyClick(overlay(), Qt::Key_Escape);
     EXPECT_EQ(overlays_alive(), 0);
+}
+
+namespace {
+
+// Black and white pixels in a checkerboard, white where x + y is even.
+class Checkers : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QImage image(size(), QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, (x + y) % 2 == 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        }
+        QPainter(this).drawImage(0, 0, image);
+    }
+};
+
+colors::Rgb mean_of(int white, int black)
+{
+    colors::Palette pixels(std::size_t(white), colors::Rgb{255, 255, 255});
+    pixels.insert(pixels.end(), std::size_t(black), colors::Rgb{0, 0, 0});
+    return colors::mean_in_linear_light(pixels);
+}
+
+}  // namespace
+
+// The keys 1, 3 and 5 choose the sample, which the magnifier outlines and names and the
+// pick takes as the square's mean; other digits change nothing, and the picker keeps the
+// choice for its next pick.
+TEST_F(OverlayPickerTest, sampleKeys_chooseTheSquareThatThePickMixes)
+{
+    Checkers checkers;
+    checkers.setGeometry(500, 100, 200, 200);
+    checkers.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&checkers));
+    const QPoint white_pixel(600, 200);  // x + y even in the checkers' own coordinates
+    const struct {
+        const char *name;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        int side;  // the sample afterwards
+        colors::Rgb color;
+        QString label_end;
+    } steps[] = {
+        {"one pixel at first", {}, 1, {255, 255, 255}, QString()},
+        {"3", {{Qt::Key_3, {}}}, 3, mean_of(5, 4), QStringLiteral(" · 3×3")},
+        {"kept from the last pick", {}, 3, mean_of(5, 4), QStringLiteral(" · 3×3")},
+        {"5 on the keypad, then 2 and 4 do nothing", {{Qt::Key_5, Qt::KeypadModifier}, {Qt::Key_2, {}}, {Qt::Key_4, {}}},
+         5, mean_of(13, 12), QStringLiteral(" · 5×5")},
+        {"5, then a step onto black", {{Qt::Key_5, {}}, {Qt::Key_Right, {}}}, 5, mean_of(12, 13),
+         QStringLiteral(" · 5×5")},
+        {"1 again", {{Qt::Key_3, {}}, {Qt::Key_1, {}}}, 1, {255, 255, 255}, QString()},
+    };
+    picker = std::make_unique<OverlayScreenPicker>();
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        QCursor::setPos(QGuiApplication::primaryScreen(), white_pixel);
+        outcome.reset();
+        picker->pick(&target, [this](const ScreenPick &answer) { outcome = answer; });
+        if (picker->overlays().empty())
+            GTEST_SKIP() << "no screen image on this platform";
+        for (const auto &[key, modifiers] : step.keys)
+            QTest::keyClick(overlay(), key, modifiers);
+        EXPECT_EQ(picker->sample_side(), step.side);
+        const Magnifier *magnifier = overlay()->findChild<Magnifier *>();
+        EXPECT_EQ(magnifier->sampled(), step.color);
+        EXPECT_EQ(magnifier->label(), colors::rgb_hex(step.color) + step.label_end);
+        EXPECT_FALSE(outcome) << "a sample key picks nothing";
+
+        QTest::keyClick(overlay(), Qt::Key_Return);
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->outcome, ScreenPick::Outcome::picked);
+        EXPECT_EQ(colors::rgb_hex(outcome->color), colors::rgb_hex(step.color));
+        EXPECT_EQ(outcome->sample_width, step.side);
+        EXPECT_EQ(outcome->sample_height, step.side);
+        EXPECT_EQ(overlays_alive(), 0);
+    }
 }
 
 TEST_F(OverlayPickerTest, escapeAndRightClick_cancelAndLeaveNothing)

@@ -186,3 +186,28 @@ TEST(ScreenGeometry, nativeSizeWithoutAnImageIsTheScaledSize)
     const std::vector<ScreenGeometry> screens = {{QRect(0, 0, 800, 600), 2.0, QSize()}};
     EXPECT_EQ(native_pixel(screens, {799.9, 599.9}), (NativePixel{0, {1599, 1199}}));
 }
+
+// A sample takes the square around the pixel, and only what of it lies on the screen.
+TEST(ScreenGeometry, sampleArea_squareAroundThePixelCutAtTheScreenEdge)
+{
+    const QSize screen(1600, 1200);
+    const struct {
+        const char *name;
+        QPoint centre;
+        int side;
+        QRect area;
+    } rows[] = {
+        {"1×1", {800, 600}, 1, QRect(800, 600, 1, 1)},
+        {"3×3", {800, 600}, 3, QRect(799, 599, 3, 3)},
+        {"5×5", {800, 600}, 5, QRect(798, 598, 5, 5)},
+        {"5×5 at the top-left corner", {0, 0}, 5, QRect(0, 0, 3, 3)},
+        {"5×5 one pixel in", {1, 1}, 5, QRect(0, 0, 4, 4)},
+        {"3×3 at the bottom-right corner", {1599, 1199}, 3, QRect(1598, 1198, 2, 2)},
+        {"5×5 on the right edge", {1599, 600}, 5, QRect(1597, 598, 3, 5)},
+        {"1×1 at the corner", {1599, 1199}, 1, QRect(1599, 1199, 1, 1)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(sample_area(screen, row.centre, row.side), row.area);
+    }
+}

@@ -3,6 +3,7 @@
 // The document is read by the strict JSON reader of colors/json.h.
 #include "colors/colors.h"
 #include "colors/json.h"
+#include "colors/limits.h"
 #include "colors/unicode.h"
 
 namespace colors {
@@ -10,8 +11,8 @@ namespace colors {
 namespace {
 
 constexpr qsizetype MAX_DOCUMENT_LENGTH = 100'000;   // code points
-constexpr qsizetype MAX_NAME_LENGTH = 80;            // code points
-constexpr size_t MAX_COLORS = 128;
+constexpr qsizetype MAX_NAME_LENGTH = limits::MAX_NAME_LENGTH;   // code points
+constexpr size_t MAX_COLORS = limits::MAX_SWATCHES;
 
 const QString FORMAT = QStringLiteral("hueloft-v1");
 const QString DEFAULT_NAME = QStringLiteral("My palette");

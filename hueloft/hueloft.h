@@ -9,6 +9,7 @@
 #pragma once
 
 #include "colors/colors.h"
+#include "colors/limits.h"
 #include "hueloft/platform/ports.h"
 #include "hueloft/platform/screen_picker.h"
 #include "hueloft/platform/storage.h"
@@ -57,8 +58,8 @@ struct HistoryEntry {
 
 inline const QString START_STATUS = QStringLiteral("Choose a color. Build a world.");
 inline const QString DEFAULT_NAME = QStringLiteral("My first palette");
-inline constexpr int MAX_SWATCHES = 128;
-inline constexpr int MAX_HISTORY = 50;
+inline constexpr int MAX_SWATCHES = limits::MAX_SWATCHES;
+inline constexpr int MAX_HISTORY = limits::MAX_HISTORY;
 inline constexpr int DRAW_DELAY_MS = 35;
 inline constexpr int SAVE_DELAY_MS = 500;
 inline constexpr int TOAST_MS = 3000;  // how long the status overlay stays up

@@ -25,7 +25,6 @@ const QString UNDO_RETURNS = QStringLiteral(". Undo returns to your previous pal
 const QString FALLBACK_NAME = QStringLiteral("My palette");
 const QString TOO_LARGE = QStringLiteral("This palette file is larger than 16 MiB.");
 const QString PATH_NOT_TEXT = QStringLiteral("Its path is not valid UTF-8 text, so it cannot be used.");
-constexpr qsizetype MAX_NAME_LENGTH = 80;  // code points
 
 // A dragged swatch names its program, workbench and position, so that only its own
 // shelf takes it as a move; anywhere else it is the color it carries.
@@ -45,7 +44,7 @@ QString palette_name(const QString &text)
 {
     QString name = colors::trimmed(text);
     qsizetype units = 0;
-    for (qsizetype count = 0; units < name.size() && count < MAX_NAME_LENGTH; ++count)
+    for (qsizetype count = 0; units < name.size() && count < limits::MAX_NAME_LENGTH; ++count)
         units += name[units].isHighSurrogate() && units + 1 < name.size() && name[units + 1].isLowSurrogate() ? 2 : 1;
     return colors::trimmed(QStringView(name).first(units));
 }

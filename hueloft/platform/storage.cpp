@@ -1,6 +1,7 @@
 #include "hueloft/platform/storage.h"
 
 #include "colors/colors.h"
+#include "colors/limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -609,7 +610,7 @@ std::optional<QString> savable_name(const QString &name)
 {
     QString trimmed = colors::trimmed(name);
     const qsizetype length = colors::length_in_code_points(trimmed);
-    if (length < 1 || length > 80)
+    if (length < limits::MIN_NAME_LENGTH || length > limits::MAX_NAME_LENGTH)
         return std::nullopt;
     return trimmed;
 }

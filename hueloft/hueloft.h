@@ -12,7 +12,8 @@
 #include "colors/limits.h"
 #include "hueloft/platform/ports.h"
 #include "hueloft/platform/screen_picker.h"
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
+#include "model/workspace_file.h"
 
 #include <QImage>
 #include <QObject>
@@ -61,7 +62,7 @@ inline const QString DEFAULT_NAME = QStringLiteral("My first palette");
 inline constexpr int MAX_SWATCHES = limits::MAX_SWATCHES;
 inline constexpr int MAX_HISTORY = limits::MAX_HISTORY;
 inline constexpr int DRAW_DELAY_MS = 35;
-inline constexpr int SAVE_DELAY_MS = 500;
+inline constexpr int SAVE_DELAY_MS = model::SAVE_DELAY_MS;
 inline constexpr int TOAST_MS = 3000;  // how long the status overlay stays up
 inline constexpr int SHELF_SCROLL_MS = 20;    // between steps of the shelf's scrolling during a drag
 inline constexpr int SHELF_EDGE_ZONE = 48;    // how near the shelf's edges a drag scrolls it
@@ -70,8 +71,9 @@ class Hueloft : public QObject {
     Q_OBJECT
 
 public:
-    // root: the program's one window; state_option: the --state value, if given.
-    Hueloft(QWidget *root, const std::optional<QString> &state_option);
+    // root: the program's one window; state_option: the --state value, if given; writer: what
+    // the workspace saves and the exports write through (the system's when none is given).
+    Hueloft(QWidget *root, const std::optional<QString> &state_option, std::shared_ptr<Writer> writer = nullptr);
     ~Hueloft() override;
 
     // ---- construction (hueloft_build.cpp) ----
@@ -138,7 +140,6 @@ public:
 
     // ---- workspace file (hueloft_storage.cpp) ----
     void _load_state();
-    void keep_unreadable();  // after a failed load: copies the file aside, or blocks saves
     void save_soon();
     bool save_state();
     void save_pending();     // writes what is not saved yet (waiting, or failed), at once
@@ -238,7 +239,10 @@ public:
 
     // ---- state ----
     QWidget *root;
-    QString state_path;
+    std::shared_ptr<Writer> writer;   // what saves and exports write through
+    model::WorkspaceFile workspace_file;
+    const QString &state_path() const { return workspace_file.path(); }
+    QTimer &pending_save() { return workspace_file.pending_save(); }  // single shot, SAVE_DELAY_MS
     Rgb rgb{139, 232, 216};
     double h = 0, s = 0, v = 0;
     Palette colors;
@@ -249,11 +253,6 @@ public:
     bool sv_painted = false;  // the field has shown its first frame
     std::future<QImage> first_picture;  // made while the window appears
     double first_picture_hue = 0;
-    QTimer pending_save;  // single shot, SAVE_DELAY_MS, runs save_state
-    bool saves_blocked = false;  // an unloadable workspace could not be copied aside: never replace it
-    bool unsaved = false;        // a change that no save has written yet
-    FileVersion disk_version;    // the workspace file as this program last read or wrote it
-    QString conflict_copy;       // where saves go once another program changed the workspace file
     bool updating = false;
     QString name = DEFAULT_NAME;
     QString status = START_STATUS;

@@ -5,7 +5,7 @@
 #include "hueloft/widgets/channel_spin_box.h"
 #include "hueloft/widgets/color_field.h"
 #include "hueloft/widgets/hue_strip.h"
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 #include "hueloft/widgets/theme.h"
 
 #include <QApplication>
@@ -124,11 +124,12 @@ void label_for_assistive_technology(QWidget *control, const QString &name)
 
 }  // namespace
 
-Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_option)
-    : root(root_window)
+Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_option, std::shared_ptr<Writer> writer_)
+    : root(root_window),
+      writer(writer_ ? std::move(writer_) : std::shared_ptr<Writer>(&system_writer(), [](Writer *) {})),
+      // 1. Every field to its default; the workspace path first.
+      workspace_file(resolve_state_path(state_option), writer)
 {
-    // 1. Every field to its default.
-    state_path = resolve_state_path(state_option);
     const colors::Hsv hsv = colors::rgb_to_hsv(rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0);
     h = hsv.h;
     s = hsv.s;
@@ -139,15 +140,12 @@ Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_optio
     clipboard = std::make_unique<SystemClipboard>();
     dialogs = std::make_unique<SystemDialogs>();
     screen_picker = make_screen_picker();
-    // Both waits are short and user-visible: keep them to the millisecond.
+    // The wait is short and user-visible: kept to the millisecond.
     pending_draw.setSingleShot(true);
     pending_draw.setTimerType(Qt::PreciseTimer);
     pending_draw.setInterval(DRAW_DELAY_MS);
     connect(&pending_draw, &QTimer::timeout, this, [this] { draw_sv(); });
-    pending_save.setSingleShot(true);
-    pending_save.setTimerType(Qt::PreciseTimer);
-    pending_save.setInterval(SAVE_DELAY_MS);
-    connect(&pending_save, &QTimer::timeout, this, [this] { save_state(); });
+    connect(&workspace_file, &model::WorkspaceFile::save_due, this, [this] { save_state(); });
 
     // 2. The root window; its close request goes to close().
     root->setWindowTitle(WINDOW_TITLE);

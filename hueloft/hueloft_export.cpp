@@ -1,7 +1,7 @@
 // Palette files, artwork and CSS export.
 #include "hueloft/hueloft.h"
 #include "hueloft/art/palette_art.h"
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,7 +67,7 @@ void Hueloft::export_art()
         write_export(path, palette_svg(colors));
     } else if (suffix == u".png") {
         try {
-            write_binary_file(path, palette_png_file(colors));
+            write_binary_file(path, palette_png_file(colors), *writer);
         } catch (const FileError &error) {
             set_status(QStringLiteral("Export failed: ") + error.message());
             return;
@@ -100,7 +100,7 @@ void Hueloft::write_export(const QString &path, const QString &content) { write_
 void Hueloft::write_export(const QString &path, const QByteArray &bytes)
 {
     try {
-        write_binary_file(path, bytes);
+        write_binary_file(path, bytes, *writer);
     } catch (const FileError &error) {
         set_status(QStringLiteral("Export failed: ") + error.message());
         return;

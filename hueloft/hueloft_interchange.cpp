@@ -1,7 +1,7 @@
 // Palettes to and from other programs: GIMP palette and Adobe swatch exchange files,
 // opened by their content, and drag and drop of files, color texts and swatches.
 #include "hueloft/hueloft.h"
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 #include "hueloft/widgets/theme.h"
 
 #include <QApplication>

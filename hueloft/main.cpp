@@ -5,7 +5,7 @@
 #include "hueloft/hueloft.h"
 #include "hueloft/platform/session_end.h"
 #include "hueloft/platform/single_instance.h"
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 #include "hueloft/smoke_check.h"
 #include "hueloft/widgets/theme.h"
 

@@ -2,7 +2,7 @@
 
 #include "hueloft/widgets/color_field.h"
 #include "hueloft/hueloft.h"
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -119,7 +119,7 @@ int run_smoke_check(QWidget &root, Hueloft &hl, const QString &report_path)
          }},
         {"save the workspace", [&] { check(hl.save_state(), "the workspace could not be saved"); }},
         {"reload the workspace", [&] {
-             const colors::Workspace saved = colors::decode_workspace(read_text_file(hl.state_path));
+             const colors::Workspace saved = colors::decode_workspace(read_text_file(hl.state_path()));
              check(saved.palette == hl.colors, "the saved palette differs from the palette");
          }},
         {"write the report", [&] { write_text_file(report_path, QString::fromUtf8(REPORT)); }},

@@ -2,7 +2,7 @@
 // a Unix domain socket, or on Windows a pair of named events.
 #include "hueloft/platform/single_instance.h"
 
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -90,7 +90,7 @@ TEST_F(ClipboardTest, copyValue_eachForm)
         hueloft->copy_value(row.form);
         EXPECT_EQ(clip->content, row.text);
         EXPECT_EQ(hueloft->status, QStringLiteral("Copied ") + row.text);
-        EXPECT_FALSE(hueloft->pending_save.isActive());
+        EXPECT_FALSE(hueloft->pending_save().isActive());
     }
     hueloft->copy_selected();
     EXPECT_EQ(clip->content, QStringLiteral("#0080FF"));
@@ -118,7 +118,7 @@ TEST_F(ClipboardTest, pasteColor_eachFormBecomesCurrentColor)
         EXPECT_EQ(hueloft->rgb, row.color);
         EXPECT_EQ(hueloft->status, QStringLiteral("Pasted ") + row.hex);
         EXPECT_EQ(hueloft->value_vars.at(QStringLiteral("HEX"))->text(), row.hex);
-        EXPECT_TRUE(hueloft->pending_save.isActive());
+        EXPECT_TRUE(hueloft->pending_save().isActive());
         EXPECT_EQ(hueloft->colors.size(), 5u);
         EXPECT_TRUE(hueloft->undo_stack.empty());
     }
@@ -141,7 +141,7 @@ TEST_F(ClipboardTest, pasteColor_refusedTextChangesNothing)
         hueloft->paste_color();
         EXPECT_EQ(hueloft->status, row.message);
         EXPECT_EQ(hueloft->rgb, (Rgb{139, 232, 216}));
-        EXPECT_FALSE(hueloft->pending_save.isActive());
+        EXPECT_FALSE(hueloft->pending_save().isActive());
     }
 }
 
@@ -165,7 +165,7 @@ TEST_F(ClipboardTest, copyPaletteThenPaste_doublesItInEveryForm)
         EXPECT_EQ(hueloft->colors, doubled);
         EXPECT_EQ(hueloft->selected_index, 127);
         EXPECT_EQ(hueloft->undo_stack.size(), 1u);
-        EXPECT_TRUE(hueloft->pending_save.isActive());
+        EXPECT_TRUE(hueloft->pending_save().isActive());
     }
 }
 
@@ -178,7 +178,7 @@ TEST_F(ClipboardTest, pastePalette_of65OntoItself_refusedWhole)
     EXPECT_EQ(hueloft->status, LIMIT);
     EXPECT_EQ(hueloft->colors, start);
     EXPECT_TRUE(hueloft->undo_stack.empty());
-    EXPECT_FALSE(hueloft->pending_save.isActive());
+    EXPECT_FALSE(hueloft->pending_save().isActive());
 }
 
 TEST_F(ClipboardTest, copyPalette_singleSwatchStillSaysColors)
@@ -224,7 +224,7 @@ TEST_F(ClipboardTest, failingClipboard_reportsAndChangesNothing)
         EXPECT_EQ(hueloft->rgb, (Rgb{139, 232, 216}));
         EXPECT_EQ(hueloft->colors.size(), 5u);
         EXPECT_TRUE(hueloft->undo_stack.empty());
-        EXPECT_FALSE(hueloft->pending_save.isActive());
+        EXPECT_FALSE(hueloft->pending_save().isActive());
     }
     make();
     use_failing_clipboard(QStringLiteral("all"));

@@ -71,7 +71,7 @@ TEST_F(ColorTest, applyValue_grayKeepsTheHue)
     EXPECT_EQ(hueloft->hue_slider->value(), knob);
     EXPECT_EQ(hueloft->hue_label->text(), QStringLiteral("Hue 169.7°  •  Saturation 0.0%  •  Value 50.2%"));
     EXPECT_EQ(hueloft->status, QStringLiteral("Selected #808080"));
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
     EXPECT_TRUE(hueloft->pending_draw.isActive());
 }
 
@@ -119,7 +119,7 @@ TEST_F(ColorTest, applyValue_refusedTextChangesNothing)
         EXPECT_EQ(field("RGB")->text(), QString::fromLatin1(text)) << "the refused text stays in its field";
         EXPECT_EQ(field("HEX")->text(), QStringLiteral("#8BE8D8"));
         EXPECT_EQ(hueloft->preview->text(), QStringLiteral("#8BE8D8"));
-        EXPECT_FALSE(hueloft->pending_save.isActive());
+        EXPECT_FALSE(hueloft->pending_save().isActive());
     }
 }
 
@@ -133,7 +133,7 @@ TEST_F(ColorTest, applyChannels_stopsAtTheFirstRefusedText)
     EXPECT_EQ(hueloft->rgb, (Rgb{139, 232, 216}));
     EXPECT_EQ(hueloft->channels[0]->text_value(), QStringLiteral("abc")) << "texts stay as typed";
     EXPECT_EQ(hueloft->channels[1]->text_value(), QStringLiteral("999"));
-    EXPECT_FALSE(hueloft->pending_save.isActive());
+    EXPECT_FALSE(hueloft->pending_save().isActive());
 }
 
 TEST_F(ColorTest, applyChannels_numbersOutOfRangeGiveTheRangeSentence)
@@ -160,7 +160,7 @@ TEST_F(ColorTest, applyChannels_acceptsLooseNumbersAndRewritesThem)
     EXPECT_EQ(hueloft->channels[1]->text_value(), QStringLiteral("5"));
     EXPECT_EQ(hueloft->channels[2]->text_value(), QStringLiteral("7"));
     EXPECT_EQ(hueloft->status, QStringLiteral("Copied #8BE8D8")) << "a successful apply writes no status";
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
 
     // Digits of other scripts, and underscores between digits.
     set_channels(QStringLiteral("１２８"), QStringLiteral("٦٤"), QStringLiteral("2_5_5"));
@@ -180,10 +180,10 @@ TEST_F(ColorTest, channelArrows_stepTheNumberAndApply)
 
     // At the top of the range a step changes nothing and applies nothing.
     hueloft->set_rgb({255, 0, 0});
-    hueloft->pending_save.stop();
+    hueloft->pending_save().stop();
     red->stepBy(1);
     EXPECT_EQ(red->text_value(), QStringLiteral("255"));
-    EXPECT_FALSE(hueloft->pending_save.isActive());
+    EXPECT_FALSE(hueloft->pending_save().isActive());
 
     // Free text is kept until a step replaces it with a number.
     red->set_text_value(QStringLiteral("abc"));
@@ -199,7 +199,7 @@ TEST_F(ColorTest, channelArrows_stepTheNumberAndApply)
 TEST_F(ColorTest, setRgb_withoutSavingStillRedraws)
 {
     hueloft->set_rgb({0, 128, 255}, false);
-    EXPECT_FALSE(hueloft->pending_save.isActive());
+    EXPECT_FALSE(hueloft->pending_save().isActive());
     EXPECT_TRUE(hueloft->pending_draw.isActive());
     EXPECT_EQ(hueloft->value_vars.at("HEX")->text(), QStringLiteral("#0080FF"));
     EXPECT_EQ(hueloft->hue_slider->value(), int(std::lround(hueloft->h * 360000)));
@@ -220,7 +220,7 @@ TEST_F(ColorTest, fromHsv_roundsTiesToEven)
     hueloft->from_hsv();
     EXPECT_EQ(hueloft->rgb, (Rgb{64, 128, 128}));
     EXPECT_EQ(hueloft->value_vars.at("HEX")->text(), QStringLiteral("#408080"));
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
 }
 
 TEST_F(ColorTest, contrast_ratiosAndRatings)
@@ -270,7 +270,7 @@ TEST_F(ColorTest, backgroundButtons_changeOnlyThePreview)
     EXPECT_EQ(hueloft->background, (Rgb{0, 0, 0}));
     EXPECT_EQ(hueloft->contrast_info->text(), QStringLiteral("14.63:1  ·  AAA normal text"));
     EXPECT_EQ(hueloft->status, QStringLiteral("before"));
-    EXPECT_FALSE(hueloft->pending_save.isActive());
+    EXPECT_FALSE(hueloft->pending_save().isActive());
     // The background stays while the color changes.
     hueloft->set_rgb({0, 128, 255});
     EXPECT_EQ(hueloft->contrast_info->text(), QStringLiteral("5.53:1  ·  AA normal text"));
@@ -295,7 +295,7 @@ TEST_F(ColorTest, harmonyStrip_holdsOneSwatchPerColorOfTheKind)
             EXPECT_EQ(shown[i]->color(), QColor(expected[i].r, expected[i].g, expected[i].b));
     }
     EXPECT_EQ(hueloft->rgb, (Rgb{139, 232, 216})) << "choosing a kind leaves the color alone";
-    EXPECT_FALSE(hueloft->pending_save.isActive());
+    EXPECT_FALSE(hueloft->pending_save().isActive());
 }
 
 TEST_F(ColorTest, harmonySwatch_clickSelectsItsColorAndRebuildsTheStrip)
@@ -311,7 +311,7 @@ TEST_F(ColorTest, harmonySwatch_clickSelectsItsColorAndRebuildsTheStrip)
     const Rgb chosen{clicked.red(), clicked.green(), clicked.blue()};
     EXPECT_EQ(hueloft->rgb, chosen);
     EXPECT_EQ(hueloft->status, QStringLiteral("before"));
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
     const auto after = swatches();
     ASSERT_EQ(after.size(), 3u);
     const Palette expected = colors::harmony(chosen, u"Analogous");
@@ -330,7 +330,7 @@ TEST_F(ColorTest, harmonySwatch_ofTheCurrentColorStillRebuildsAndSaves)
     ASSERT_EQ(same->color(), QColor(139, 232, 216));
     same->click();
     EXPECT_EQ(hueloft->rgb, (Rgb{139, 232, 216}));
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
     const auto after = swatches();
     ASSERT_EQ(after.size(), 3u);
     for (HarmonySwatch *swatch : after)

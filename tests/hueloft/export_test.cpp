@@ -1,6 +1,6 @@
 // Palette files, artwork and CSS export, through the scripted dialogs.
 #include "hueloft/art/palette_art.h"
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 #include "workbench_fixture.h"
 
 #include <QDir>
@@ -8,9 +8,6 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
-
-#ifndef _WIN32
-#endif
 
 namespace {
 
@@ -159,11 +156,11 @@ TEST_F(WorkbenchTest, exportArtDialogAndSuffixRules)
 TEST_F(WorkbenchTest, exportArtNeedsNoNameAndSavesNothing)
 {
     hueloft->set_name("  ");
-    hueloft->pending_save.stop();
+    hueloft->pending_save().stop();
     dialogs->paths = {dir.filePath("sheet.css")};
     hueloft->export_art();
     EXPECT_EQ(hueloft->status, "Exported " + dir.filePath("sheet.css"));
-    EXPECT_FALSE(hueloft->pending_save.isActive());
+    EXPECT_FALSE(hueloft->pending_save().isActive());
 }
 
 TEST_F(WorkbenchTest, exportArtOf128Swatches)
@@ -204,14 +201,13 @@ TEST_F(WorkbenchTest, exportFailures_reportTheSystemsDescription)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing folder")));
 }
 
-#ifndef _WIN32
 TEST_F(WorkbenchTest, exportOnAFullDisk_failsWithTheSystemsReason)
 {
     hueloft->colors = many_colors(128);
     dialogs->paths = {dir.filePath("full.png"), dir.filePath("full.svg"), dir.filePath("full.css")};
     QStringList statuses;
     {
-        const FileSizeLimit full_disk(100);
+        const FullDisk full_disk(*writer, 100);
         for (int i = 0; i < 3; ++i) {
             hueloft->export_art();
             statuses << hueloft->status;
@@ -220,7 +216,6 @@ TEST_F(WorkbenchTest, exportOnAFullDisk_failsWithTheSystemsReason)
     for (const QString &status : statuses)
         EXPECT_EQ(status, "Export failed: File too large");
 }
-#endif
 
 TEST_F(WorkbenchTest, cancelledDialogsChangeNothing)
 {
@@ -387,7 +382,7 @@ TEST_F(WorkbenchTest, importJson_roundTripsAndUndoReturns)
     hueloft->set_name("Other");
     hueloft->set_rgb(Rgb{0, 0, 0});
     hueloft->render_palette();
-    hueloft->pending_save.stop();
+    hueloft->pending_save().stop();
     dialogs->paths = {path};
     hueloft->import_json();
 
@@ -402,7 +397,7 @@ TEST_F(WorkbenchTest, importJson_roundTripsAndUndoReturns)
     EXPECT_EQ(hueloft->rgb, (Rgb{99, 98, 97}));
     EXPECT_FALSE(hueloft->selected_index.has_value());
     EXPECT_EQ(hueloft->undo_stack.size(), 1u);
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
 
     hueloft->undo();
     EXPECT_EQ(hueloft->name, "Other");
@@ -446,7 +441,7 @@ TEST_F(WorkbenchTest, importFailures_reportAndChangeNothing)
         EXPECT_EQ(hueloft->rgb, color);
         EXPECT_EQ(hueloft->selected_index, 1);
         EXPECT_TRUE(hueloft->undo_stack.empty());
-        EXPECT_FALSE(hueloft->pending_save.isActive());
+        EXPECT_FALSE(hueloft->pending_save().isActive());
     }
     // A file that cannot be read gives the system's description.
     for (const QString &path : {dir.filePath("missing.json"), dir.path()}) {

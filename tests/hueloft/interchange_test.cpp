@@ -2,7 +2,7 @@
 // their content, saving by the chosen filter, and dropping files, texts and swatches.
 #include "tests/hueloft/workbench_fixture.h"
 
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 #include "hueloft/widgets/color_field.h"
 
 #include <QApplication>
@@ -207,7 +207,7 @@ TEST_F(InterchangeTest, openPalette_readsEachKindByContentWithOneUndoEntry)
         EXPECT_EQ(hueloft->rgb, row.current);
         EXPECT_FALSE(hueloft->selected_index.has_value());
         EXPECT_EQ(hueloft->undo_stack.size(), 1u);
-        EXPECT_TRUE(hueloft->pending_save.isActive());
+        EXPECT_TRUE(hueloft->pending_save().isActive());
 
         hueloft->undo();
         EXPECT_EQ(hueloft->colors, before.colors);
@@ -276,7 +276,7 @@ TEST_F(InterchangeTest, openPalette_refusalsChangeNothing)
         hueloft->import_json();
         EXPECT_EQ(hueloft->status, row.status);
         EXPECT_EQ(snapshot(), before);
-        EXPECT_FALSE(hueloft->pending_save.isActive());
+        EXPECT_FALSE(hueloft->pending_save().isActive());
     }
 }
 
@@ -469,13 +469,13 @@ TEST_F(InterchangeTest, textDroppedOnThePreviewOrAValueField_setsTheCurrentColor
         SCOPED_TRACE(form);
         make();
         QWidget *target = *form ? static_cast<QWidget *>(hueloft->value_vars.at(form)) : hueloft->preview;
-        hueloft->pending_save.stop();
+        hueloft->pending_save().stop();
         auto data = text("  rgb(1, 2, 3) ");
         EXPECT_TRUE(drop(target, *data));
         EXPECT_EQ(hueloft->rgb, (Rgb{1, 2, 3}));
         EXPECT_EQ(hueloft->status, "Pasted #010203");
         EXPECT_EQ(hueloft->value_vars.at("HEX")->text(), "#010203");
-        EXPECT_TRUE(hueloft->pending_save.isActive());
+        EXPECT_TRUE(hueloft->pending_save().isActive());
         EXPECT_TRUE(hueloft->undo_stack.empty());
 
         const Snapshot before = snapshot();
@@ -521,7 +521,7 @@ TEST_F(InterchangeTest, swatchDroppedOnItsShelf_movesThereWithOneUndoEntry)
     EXPECT_EQ(hueloft->colors, (Palette{before[0], before[1], before[3], before[4], before[2]}));
     EXPECT_EQ(hueloft->selected_index, 4);
     EXPECT_EQ(hueloft->undo_stack.size(), 1u);
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
     EXPECT_EQ(swatch(4)->text(), "05\n#B9AEFF");
     ASSERT_NE(hueloft->insertion_line, nullptr);
     EXPECT_TRUE(hueloft->insertion_line->isHidden()) << "the line goes with the drop";

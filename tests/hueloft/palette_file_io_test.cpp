@@ -1,7 +1,7 @@
 // Palette files and exports against the file system's traps: pipes and devices where a
 // file should be, files too large to read whole, names that are no text, and the marks
 // that editors put before the text.
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 #include "workbench_fixture.h"
 
 #include <QApplication>

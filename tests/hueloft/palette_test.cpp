@@ -95,7 +95,7 @@ TEST_F(PaletteTest, addColor_appendsSelectsAndEnablesUndo)
     EXPECT_EQ(hueloft->rgb, current);
     EXPECT_TRUE(hueloft->undo_button->isEnabled());
     EXPECT_FALSE(hueloft->redo_button->isEnabled());
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
     EXPECT_EQ(swatches().size(), 6u);
 }
 
@@ -132,7 +132,7 @@ TEST_F(PaletteTest, refusals_reportAndChangeNothing)
 
         EXPECT_EQ(hueloft->status, row.message);
         EXPECT_TRUE(snapshot() == before);
-        EXPECT_FALSE(hueloft->pending_save.isActive());
+        EXPECT_FALSE(hueloft->pending_save().isActive());
         EXPECT_FALSE(hueloft->undo_button->isEnabled());
     }
 }
@@ -147,7 +147,7 @@ TEST_F(PaletteTest, removeColor_dropsSelectedAndUnselects)
     EXPECT_FALSE(hueloft->selected_index);
     EXPECT_EQ(hueloft->status, QStringLiteral("Swatch removed. Undo is available."));
     EXPECT_TRUE(hueloft->undo_button->isEnabled());
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
     ASSERT_EQ(swatches().size(), 3u);
     EXPECT_TRUE(swatches()[1]->text().startsWith(QStringLiteral("02\n")));
 
@@ -260,13 +260,13 @@ TEST_F(PaletteTest, undoRestoresNameTypedBeforeChange_redoBringsEditBack)
     hueloft->name_field->selectAll();
     QTest::keyClicks(hueloft->name_field, QStringLiteral("Sunset"));
     ASSERT_EQ(hueloft->name, QStringLiteral("Sunset"));
-    hueloft->pending_save.stop();
+    hueloft->pending_save().stop();
 
     hueloft->undo();
     EXPECT_EQ(hueloft->name, DEFAULT_NAME);
     EXPECT_EQ(hueloft->name_field->text(), DEFAULT_NAME);
     EXPECT_EQ(hueloft->colors.size(), 5u);
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
 
     hueloft->redo();
     EXPECT_EQ(hueloft->name_field->text(), QStringLiteral("Sunset"));
@@ -319,7 +319,7 @@ TEST_F(PaletteTest, clickOnSwatch_selectsItAndMakesItsColorCurrent)
     EXPECT_EQ(hueloft->selected_index, 2);
     EXPECT_EQ(hueloft->rgb, (Rgb{185, 174, 255}));
     EXPECT_EQ(hueloft->status, QStringLiteral("Swatch 3 selected. Copy, replace, or remove it."));
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
     EXPECT_TRUE(hueloft->undo_stack.empty());
 
     QTest::keyClick(swatches()[4], Qt::Key_Space);  // the keyboard's click

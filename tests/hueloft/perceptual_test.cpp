@@ -113,18 +113,18 @@ TEST_F(PerceptualTest, valueFields_routeOklchTextAndReportMappedColors)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.text.toStdString());
         hueloft->set_rgb({1, 2, 3}, false);
-        hueloft->pending_save.stop();
+        hueloft->pending_save().stop();
         enter_value(row.form, row.text);
         EXPECT_EQ(hueloft->status, row.status);
         if (row.color) {
             EXPECT_EQ(hueloft->rgb, *row.color);
             EXPECT_EQ(field("OKLCH")->text(), colors::oklch_text(*row.color));
-            EXPECT_TRUE(hueloft->pending_save.isActive());
+            EXPECT_TRUE(hueloft->pending_save().isActive());
         } else {
             // A refusal changes nothing: the color, the typed text and the save timer stay.
             EXPECT_EQ(hueloft->rgb, (Rgb{1, 2, 3}));
             EXPECT_EQ(field(row.form)->text(), row.text);
-            EXPECT_FALSE(hueloft->pending_save.isActive());
+            EXPECT_FALSE(hueloft->pending_save().isActive());
         }
     }
 }
@@ -162,7 +162,7 @@ TEST_F(PerceptualTest, swatchBackground_takesTheSelectedSwatchAndKeepsIt)
     hueloft->set_rgb({139, 232, 216});
     ASSERT_TRUE(button->isEnabled());
     hueloft->set_status(QStringLiteral("before"));
-    hueloft->pending_save.stop();
+    hueloft->pending_save().stop();
     button->click();
     const Rgb dark{16, 21, 31};
     EXPECT_EQ(hueloft->background, dark);
@@ -172,7 +172,7 @@ TEST_F(PerceptualTest, swatchBackground_takesTheSelectedSwatchAndKeepsIt)
     EXPECT_EQ(hueloft->contrast_info->text(),
               colors::fixed(colors::contrast({139, 232, 216}, dark), 2) + QStringLiteral(":1  ·  AAA normal text"));
     EXPECT_EQ(hueloft->status, QStringLiteral("before"));
-    EXPECT_FALSE(hueloft->pending_save.isActive());
+    EXPECT_FALSE(hueloft->pending_save().isActive());
 
     // Replacing or removing the swatch leaves the background as it is.
     hueloft->replace_color();
@@ -211,7 +211,7 @@ TEST_F(PerceptualTest, visionPreview_drawsSimulatedColorsAndNamesLookAlikes)
     const Rgb red{255, 0, 0}, green{0, 170, 0};
     hueloft->extend_palette({red, green, red, green, red});   // swatches 06 to 10
     hueloft->set_rgb(red);
-    hueloft->pending_save.stop();
+    hueloft->pending_save().stop();
     const Palette palette = hueloft->colors;
     choose_vision("Deuteranopia");
     EXPECT_EQ(hueloft->status, QStringLiteral("Swatches 06 and 07, 06 and 09, 07 and 08 look alike with "
@@ -239,7 +239,7 @@ TEST_F(PerceptualTest, visionPreview_drawsSimulatedColorsAndNamesLookAlikes)
     EXPECT_EQ(hueloft->colors, palette);
     hueloft->copy_palette();
     EXPECT_EQ(colors::parse_palette(clip->text()), palette);
-    EXPECT_FALSE(hueloft->pending_save.isActive());   // nothing to save: the workspace is as it was
+    EXPECT_FALSE(hueloft->pending_save().isActive());   // nothing to save: the workspace is as it was
 
     // Changes made while the preview is on are drawn simulated too.
     hueloft->add_color();

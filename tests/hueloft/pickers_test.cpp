@@ -58,7 +58,7 @@ protected:
         sv()->resize(W, H);  // spans: W - 5 = 200, H - 5 = 100
         strip()->resize(STRIP_W, HueStrip::HEIGHT);
         hueloft->draw_sv();
-        hueloft->pending_save.stop();
+        hueloft->pending_save().stop();
     }
 
     ColorField *sv() { return hueloft->sv; }
@@ -106,7 +106,7 @@ TEST_F(PickersTest, pickOnTheFieldConvertsRefreshesAndTakesTheFocus)
     EXPECT_EQ(hueloft->rgb, (Rgb{128, 64, 64}));  // 127.5 and 63.75 round to 128 and 64
     EXPECT_EQ(hueloft->value_vars.at("HEX")->text(), "#804040");
     EXPECT_EQ(root->focusWidget(), sv());
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
     // Saturation and value alone move only the marker: the texture is not redrawn.
     EXPECT_FALSE(hueloft->pending_draw.isActive());
     EXPECT_EQ(sv()->texture().cacheKey(), texture);
@@ -324,7 +324,7 @@ TEST_F(PickersTest, rightAtFullSaturationStillRefreshesAndSchedulesASave)
 {
     hueloft->set_rgb({255, 0, 0}, false);
     ASSERT_EQ(hueloft->s, 1);
-    hueloft->pending_save.stop();
+    hueloft->pending_save().stop();
     hueloft->value_vars.at("HEX")->setText(QStringLiteral("typed"));
     sv()->set_marker(QPointF(-50, -50));
 
@@ -333,7 +333,7 @@ TEST_F(PickersTest, rightAtFullSaturationStillRefreshesAndSchedulesASave)
     EXPECT_EQ(hueloft->s, 1);
     EXPECT_EQ(hueloft->value_vars.at("HEX")->text(), "#FF0000");
     EXPECT_EQ(sv()->marker(), QPointF(W - 3, 2));
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
 
     hueloft->nudge(-5, 7);  // clamped both ways
     EXPECT_EQ(hueloft->s, 0);

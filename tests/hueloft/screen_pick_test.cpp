@@ -72,13 +72,13 @@ TEST_F(ScreenPickTest, outcomes_setTheColorOrOnlyReport)
         const size_t undo_depth = hueloft->undo_stack.size();
         const std::optional<int> selected = hueloft->selected_index;
         const double hue = hueloft->h;
-        hueloft->pending_save.stop();
+        hueloft->pending_save().stop();
         picker->outcomes = {row.pick};
 
         hueloft->pick_screen();
         EXPECT_EQ(picker->picks, 1);
         EXPECT_TRUE(hueloft->picking);
-        EXPECT_FALSE(hueloft->pending_save.isActive()) << "nothing changes before the answer";
+        EXPECT_FALSE(hueloft->pending_save().isActive()) << "nothing changes before the answer";
         ASSERT_TRUE(picker->answer());
 
         EXPECT_FALSE(hueloft->picking);
@@ -86,7 +86,7 @@ TEST_F(ScreenPickTest, outcomes_setTheColorOrOnlyReport)
         EXPECT_EQ(hueloft->status, row.status);
         EXPECT_EQ(hueloft->status_label->text(), row.status);
         const bool picked = row.status.startsWith(QLatin1String("Picked"));
-        EXPECT_EQ(hueloft->pending_save.isActive(), picked) << "a pick saves like an applied value";
+        EXPECT_EQ(hueloft->pending_save().isActive(), picked) << "a pick saves like an applied value";
         if (picked)
             EXPECT_EQ(hueloft->value_vars.at(QStringLiteral("HEX"))->text(), colors::rgb_hex(row.color));
         else

@@ -1,6 +1,6 @@
 // The workspace file: where it lies, how it is written and read, and how the
 // workbench loads, saves and closes around it.
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 #include "other_user.h"
 #include "workbench_fixture.h"
 
@@ -72,16 +72,6 @@ QString kept_copy(const QString &status)
     const QRegularExpressionMatch match = KEPT.match(status);
     return match.hasMatch() ? match.captured(1) : QString();
 }
-
-// Folder flushes fail while it lives, as in a folder that the user may write but not read.
-class FailingFolderFlush {
-public:
-    FailingFolderFlush()
-    {
-        folder_flush = [](const QString &) { throw FileError(QStringLiteral("Permission denied")); };
-    }
-    ~FailingFolderFlush() { folder_flush = flush_folder; }
-};
 
 #ifndef _WIN32
 bool make_fifo(const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
@@ -265,7 +255,7 @@ TEST_F(WorkbenchTest, missingFileChangesNothing)
     EXPECT_EQ(hueloft->name, DEFAULT_NAME);
     EXPECT_EQ(hueloft->rgb, START_COLOR);
     EXPECT_FALSE(QFileInfo::exists(state_file()));
-    EXPECT_FALSE(hueloft->pending_save.isActive());
+    EXPECT_FALSE(hueloft->pending_save().isActive());
 }
 
 TEST_F(WorkbenchTest, saveThenLoad_roundTripsOddNames)
@@ -302,7 +292,7 @@ TEST_F(WorkbenchTest, saveThenLoad_roundTripsOddNames)
         EXPECT_FALSE(hueloft->selected_index.has_value());
         EXPECT_TRUE(hueloft->undo_stack.empty());
         EXPECT_EQ(hueloft->status, START_STATUS);
-        EXPECT_FALSE(hueloft->pending_save.isActive());
+        EXPECT_FALSE(hueloft->pending_save().isActive());
     }
 }
 
@@ -334,7 +324,7 @@ TEST_F(WorkbenchTest, loadOfRejectedFile_keepsDefaultsAndTheFile)
         EXPECT_EQ(hueloft->name, DEFAULT_NAME);
         EXPECT_EQ(hueloft->rgb, START_COLOR);
         EXPECT_EQ(hueloft->colors.size(), 5u);
-        EXPECT_FALSE(hueloft->pending_save.isActive());
+        EXPECT_FALSE(hueloft->pending_save().isActive());
         EXPECT_EQ(read_bytes(state_file()), row.bytes);
         EXPECT_FALSE(QFileInfo::exists(backup_path(state_file())));
     }
@@ -396,7 +386,6 @@ TEST(KeepUnreadableCopy, namesTheCopyAfterTheTimeAndNeverReplacesOne)
     }
 }
 
-#ifndef _WIN32
 // When the copy cannot be written (here a disk with no room), nothing may replace the
 // file in this run: every save fails, and closing asks.
 TEST_F(WorkbenchTest, unreadableWorkspaceThatCannotBeCopied_isNeverReplaced)
@@ -404,7 +393,7 @@ TEST_F(WorkbenchTest, unreadableWorkspaceThatCannotBeCopied_isNeverReplaced)
     const QByteArray original = "\xef\xbb\xbf" + document("Kept", Palette(60, Rgb{1, 2, 3}), Rgb{1, 2, 3});
     write_bytes(state_file(), original);
     {
-        FileSizeLimit limit(64);
+        FullDisk limit(*writer, 64);
         make();
     }
     EXPECT_EQ(hueloft->status, LOAD_FAILED);
@@ -418,7 +407,6 @@ TEST_F(WorkbenchTest, unreadableWorkspaceThatCannotBeCopied_isNeverReplaced)
     EXPECT_EQ(read_bytes(state_file()), original);
     EXPECT_FALSE(QFileInfo::exists(backup_path(state_file())));
 }
-#endif
 
 TEST_F(WorkbenchTest, loadOfFolderAtThePath_keepsDefaults)
 {
@@ -471,7 +459,7 @@ TEST_F(WorkbenchTest, nameOutOfRange_refusesToSaveAndTouchesNothing)
                             QStringLiteral(" ") + QString(81, u'n') + QStringLiteral(" ")};
     for (const QString &bad : rows) {
         SCOPED_TRACE(bad.toStdString());
-        hueloft->state_path = dir.filePath("not yet/workspace.json");
+        hueloft->workspace_file.set_path(dir.filePath("not yet/workspace.json"));
         hueloft->set_name(bad);
         EXPECT_FALSE(hueloft->save_state());
         EXPECT_EQ(hueloft->status, NAME_REFUSED);
@@ -482,9 +470,9 @@ TEST_F(WorkbenchTest, nameOutOfRange_refusesToSaveAndTouchesNothing)
 
 TEST_F(WorkbenchTest, savesIntoMissingFolders)
 {
-    hueloft->state_path = dir.filePath("a/b c/\u00e9/workspace.json");
+    hueloft->workspace_file.set_path(dir.filePath("a/b c/\u00e9/workspace.json"));
     ASSERT_TRUE(hueloft->save_state());
-    EXPECT_EQ(read_bytes(hueloft->state_path), document(DEFAULT_NAME, hueloft->colors, START_COLOR));
+    EXPECT_EQ(read_bytes(hueloft->state_path()), document(DEFAULT_NAME, hueloft->colors, START_COLOR));
 }
 
 // Each row sets up a failure; the save must report it and leave the workspace file alone.
@@ -518,7 +506,7 @@ TEST_F(WorkbenchTest, fileErrorsWhileSaving_reportAndLoseNothing)
             write_bytes(state_file(), old);
         row.arrange();
         make();
-        hueloft->state_path = row.state;
+        hueloft->workspace_file.set_path(row.state);
         hueloft->colors = big;
         hueloft->set_name("New");
 
@@ -535,7 +523,6 @@ TEST_F(WorkbenchTest, fileErrorsWhileSaving_reportAndLoseNothing)
     }
 }
 
-#ifndef _WIN32
 TEST_F(WorkbenchTest, fullDiskWhileSaving_keepsTheWorkspaceFile)
 {
     const Palette small{{1, 1, 1}};
@@ -546,7 +533,7 @@ TEST_F(WorkbenchTest, fullDiskWhileSaving_keepsTheWorkspaceFile)
     hueloft->colors = Palette(128, Rgb{200, 100, 50});
     {
         // Room for the backup copy, none for the new 128-color document.
-        FileSizeLimit limit(1024);
+        FullDisk limit(*writer, 1024);
         EXPECT_FALSE(hueloft->save_state());
     }
     EXPECT_EQ(hueloft->status, SAVE_FAILED);
@@ -554,35 +541,34 @@ TEST_F(WorkbenchTest, fullDiskWhileSaving_keepsTheWorkspaceFile)
     EXPECT_EQ(read_bytes(backup_path(state_file())), old);
     EXPECT_EQ(hueloft->colors.size(), 128u);
     {
-        FileSizeLimit limit(16);  // not even room for the backup
+        FullDisk limit(*writer, 16);  // not even room for the backup
         EXPECT_FALSE(hueloft->save_state());
     }
     EXPECT_EQ(read_bytes(state_file()), old);
     EXPECT_TRUE(hueloft->save_state());  // the disk has room again
     EXPECT_EQ(read_bytes(state_file()), document("Old", hueloft->colors, hueloft->rgb));
 }
-#endif
 
 // ---- the debounce ----
 
 TEST_F(WorkbenchTest, twentyChanges_oneSaveAfterTheLast)
 {
-    EXPECT_FALSE(hueloft->pending_save.isActive());
+    EXPECT_FALSE(hueloft->pending_save().isActive());
     for (int i = 0; i < 20; ++i)
         hueloft->set_name(QStringLiteral("Name %1").arg(i));
-    EXPECT_TRUE(hueloft->pending_save.isActive());
-    EXPECT_TRUE(hueloft->pending_save.isSingleShot());
-    EXPECT_EQ(hueloft->pending_save.interval(), SAVE_DELAY_MS);
-    EXPECT_GT(hueloft->pending_save.remainingTime(), SAVE_DELAY_MS - 100);
+    EXPECT_TRUE(hueloft->pending_save().isActive());
+    EXPECT_TRUE(hueloft->pending_save().isSingleShot());
+    EXPECT_EQ(hueloft->pending_save().interval(), SAVE_DELAY_MS);
+    EXPECT_GT(hueloft->pending_save().remainingTime(), SAVE_DELAY_MS - 100);
     EXPECT_FALSE(QFileInfo::exists(state_file()));
 
     for (int i = 0; i < 20; ++i)
         hueloft->save_soon();
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
     EXPECT_FALSE(QFileInfo::exists(state_file()));
 
     // What the timer runs when it fires.
-    hueloft->pending_save.stop();
+    hueloft->pending_save().stop();
     ASSERT_TRUE(hueloft->save_state());
     EXPECT_EQ(read_bytes(state_file()), document("Name 19", hueloft->colors, hueloft->rgb));
 }
@@ -590,7 +576,7 @@ TEST_F(WorkbenchTest, twentyChanges_oneSaveAfterTheLast)
 TEST_F(WorkbenchTest, blankNameMessageAppearsWhenTheScheduledSaveRuns)
 {
     hueloft->set_name("  ");
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
     EXPECT_EQ(hueloft->status, START_STATUS);
     hueloft->save_state();
     EXPECT_EQ(hueloft->status, NAME_REFUSED);
@@ -601,17 +587,17 @@ TEST_F(WorkbenchTest, blankNameMessageAppearsWhenTheScheduledSaveRuns)
 TEST_F(WorkbenchTest, closeSavesAtOnceAndAsksNothing)
 {
     hueloft->set_name("Closing");
-    ASSERT_TRUE(hueloft->pending_save.isActive());
+    ASSERT_TRUE(hueloft->pending_save().isActive());
     EXPECT_TRUE(hueloft->close());
     EXPECT_TRUE(dialogs->requests.empty());
     EXPECT_EQ(read_bytes(state_file()), document("Closing", hueloft->colors, hueloft->rgb));
-    EXPECT_FALSE(hueloft->pending_save.isActive());
+    EXPECT_FALSE(hueloft->pending_save().isActive());
 }
 
 TEST_F(WorkbenchTest, closeAfterFailedSave_asksAndNoKeepsEverything)
 {
     write_bytes(dir.filePath("blocker"), "file");
-    hueloft->state_path = dir.filePath("blocker/workspace.json");
+    hueloft->workspace_file.set_path(dir.filePath("blocker/workspace.json"));
     hueloft->colors = Palette{{5, 6, 7}};
     hueloft->set_name("Unsaved");
     dialogs->answers = {false};
@@ -805,7 +791,7 @@ TEST_F(WorkbenchTest, openPaletteOfAPipe_isRefusedAtOnce)
 // cannot be flushed afterwards.
 TEST_F(WorkbenchTest, folderFlushThatFails_doesNotFailTheSave)
 {
-    FailingFolderFlush failing;
+    FailingFolderFlush failing(*writer);
     write_bytes(state_file(), document("Old", hueloft->colors, START_COLOR));
     make();
     hueloft->set_name("Flushed or not");
@@ -842,15 +828,15 @@ TEST_F(WorkbenchTest, endingSignal_writesWhatIsNotSavedAndEndsNormally)
             SessionEndWatch watch([this] { hueloft->save_pending(); });
             const QString name = QStringLiteral("Signal %1 %2").arg(signal_number).arg(failed_before);
             hueloft->set_name(name);
-            ASSERT_TRUE(hueloft->pending_save.isActive());
+            ASSERT_TRUE(hueloft->pending_save().isActive());
             if (failed_before) {
-                hueloft->pending_save.stop();  // its time came, and the disk was full
-                FileSizeLimit full(16);
+                hueloft->pending_save().stop();  // its time came, and the disk was full
+                FullDisk full(*writer, 16);
                 ASSERT_FALSE(hueloft->save_state());
             }
             ASSERT_EQ(::kill(::getpid(), signal_number), 0);
             EXPECT_EQ(run_event_loop(), 0);
-            EXPECT_FALSE(hueloft->pending_save.isActive());
+            EXPECT_FALSE(hueloft->pending_save().isActive());
             EXPECT_EQ(read_bytes(state_file()), document(name, hueloft->colors, START_COLOR));
         }
     }
@@ -872,17 +858,15 @@ TEST_F(WorkbenchTest, endOfTheEventLoop_writesOnlyWhatIsNotSaved)
         EXPECT_EQ(run_event_loop(), 0);
         EXPECT_EQ(read_bytes(state_file()), document("Quitting", hueloft->colors, START_COLOR));
 
-#ifndef _WIN32
         hueloft->set_name("Full disk first");
-        hueloft->pending_save.stop();
+        hueloft->pending_save().stop();
         {
-            FileSizeLimit full(16);
+            FullDisk full(*writer, 16);
             ASSERT_FALSE(hueloft->save_state());
         }
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         EXPECT_EQ(run_event_loop(), 0);
         EXPECT_EQ(read_bytes(state_file()), document("Full disk first", hueloft->colors, START_COLOR));
-#endif
     }
 }
 

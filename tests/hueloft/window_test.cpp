@@ -92,9 +92,9 @@ TEST_F(WindowTest, construction_leavesOnlyTheFirstDrawingPending)
     EXPECT_TRUE(hueloft->pending_draw.isActive());
     EXPECT_EQ(hueloft->pending_draw.interval(), 35);
     EXPECT_TRUE(hueloft->pending_draw.isSingleShot());
-    EXPECT_FALSE(hueloft->pending_save.isActive());
-    EXPECT_EQ(hueloft->pending_save.interval(), 500);
-    EXPECT_TRUE(hueloft->pending_save.isSingleShot());
+    EXPECT_FALSE(hueloft->pending_save().isActive());
+    EXPECT_EQ(hueloft->pending_save().interval(), 500);
+    EXPECT_TRUE(hueloft->pending_save().isSingleShot());
 }
 
 TEST_F(WindowTest, rootWindow_hasTitleSizeAndMinimum)
@@ -226,20 +226,20 @@ TEST_F(WindowTest, setName_writesTheFieldAndSchedulesASaveEveryTime)
     hueloft->set_name(QStringLiteral("Sea glass"));
     EXPECT_EQ(hueloft->name, QStringLiteral("Sea glass"));
     EXPECT_EQ(hueloft->name_field->text(), QStringLiteral("Sea glass"));
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
 
-    hueloft->pending_save.stop();
+    hueloft->pending_save().stop();
     hueloft->set_name(QStringLiteral("Sea glass"));  // the same text still counts as a write
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
 }
 
 TEST_F(WindowTest, typingAName_updatesTheNameAndSchedulesASave)
 {
     hueloft->name_field->clear();
-    hueloft->pending_save.stop();
+    hueloft->pending_save().stop();
     QTest::keyClicks(hueloft->name_field, QStringLiteral("Dusk"));
     EXPECT_EQ(hueloft->name, QStringLiteral("Dusk"));
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
 }
 
 TEST_F(WindowTest, setStatus_showsTheTextInTheStatusLine)
@@ -304,7 +304,7 @@ TEST_F(WindowTest, closeRequest_goesThroughTheWorkbench)
     QFile blocker(dir.filePath(QStringLiteral("blocker")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    hueloft->state_path = dir.filePath(QStringLiteral("blocker/workspace.json"));
+    hueloft->workspace_file.set_path(dir.filePath(QStringLiteral("blocker/workspace.json")));
 
     dialogs->answers = {false};
     EXPECT_FALSE(root->close());

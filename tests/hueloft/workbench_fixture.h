@@ -1,8 +1,9 @@
 // A constructed workbench on a hidden window, with its workspace in a fresh
-// temporary folder, an in-memory clipboard and scripted dialogs.
+// temporary folder, an in-memory clipboard, scripted dialogs and a writer whose files can fill up.
 #pragma once
 
 #include "hueloft/hueloft.h"
+#include "failing_writer.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -15,10 +16,6 @@
 
 #include <memory>
 
-#ifndef _WIN32
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 // The window's button or label that shows exactly this text.
 inline QPushButton *button(QWidget *root, const QString &text)
@@ -51,30 +48,6 @@ inline void write_bytes(const QString &path, const QByteArray &bytes)
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-#ifndef _WIN32
-// Files written while it lives may not grow past `bytes`: a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old);
-        old_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, old_handler);
-    }
-
-private:
-    rlimit old{};
-    void (*old_handler)(int) = nullptr;
-};
-#endif
-
 class WorkbenchTest : public ::testing::Test {
 protected:
     void SetUp() override { make(); }
@@ -84,7 +57,7 @@ protected:
     {
         hueloft.reset();
         root = std::make_unique<QWidget>();
-        hueloft = std::make_unique<Hueloft>(root.get(), state_file());
+        hueloft = std::make_unique<Hueloft>(root.get(), state_file(), writer);
         auto memory = std::make_unique<MemoryClipboard>();
         clip = memory.get();
         hueloft->clipboard = std::move(memory);
@@ -96,6 +69,8 @@ protected:
     QString state_file() const { return dir.filePath(QStringLiteral("workspace.json")); }
 
     QTemporaryDir dir;
+    // What the workbench writes through: the files themselves until a test fills the disk.
+    std::shared_ptr<FailingWriter> writer = std::make_shared<FailingWriter>();
     std::unique_ptr<QWidget> root;
     std::unique_ptr<Hueloft> hueloft;
     MemoryClipboard *clip = nullptr;

@@ -47,7 +47,7 @@ void BM_draw_sv(benchmark::State &state)
     Workbench bench;
     Hueloft &hl = *bench.hueloft;
     for (auto _ : state) {
-        hl.h = hl.h < 0.99 ? hl.h + 0.01 : 0;
+        hl.current_color().h = hl.h() < 0.99 ? hl.h() + 0.01 : 0;
         hl.draw_sv();
         benchmark::DoNotOptimize(hl.sv->texture().constBits());
     }
@@ -65,7 +65,7 @@ void BM_pick_sv_drag_event(benchmark::State &state)
         QCoreApplication::sendEvent(sv, &move);
         ++step;
     }
-    benchmark::DoNotOptimize(bench.hueloft->rgb);
+    benchmark::DoNotOptimize(bench.hueloft->rgb());
 }
 BENCHMARK(BM_pick_sv_drag_event)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 

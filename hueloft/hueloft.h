@@ -12,6 +12,8 @@
 #include "colors/limits.h"
 #include "hueloft/platform/ports.h"
 #include "hueloft/platform/screen_picker.h"
+#include "model/current_color.h"
+#include "model/palette_document.h"
 #include "model/storage.h"
 #include "model/workspace_file.h"
 
@@ -49,16 +51,10 @@ class RainbowCanvas;
 
 using colors::Palette;
 using colors::Rgb;
-
-// One undo or redo snapshot of the palette state.
-struct HistoryEntry {
-    QString name;                       // the name text exactly as it stood
-    Palette palette;                    // an independent copy
-    std::optional<int> selected_index;  // set or unset
-};
+using model::HistoryEntry;
 
 inline const QString START_STATUS = QStringLiteral("Choose a color. Build a world.");
-inline const QString DEFAULT_NAME = QStringLiteral("My first palette");
+using model::DEFAULT_NAME;
 inline constexpr int MAX_SWATCHES = limits::MAX_SWATCHES;
 inline constexpr int MAX_HISTORY = limits::MAX_HISTORY;
 inline constexpr int DRAW_DELAY_MS = 35;
@@ -121,8 +117,8 @@ public:
     void render_palette();
     void undo();
     void redo();
-    void restore_history(std::vector<HistoryEntry> &source, std::vector<HistoryEntry> &target,
-                         const QString &message);
+    // What an undo or redo did, in the status line (the document's change redraws and saves).
+    void restore_history(const model::Outcome &restored);
 
     // ---- clipboard and shortcuts (hueloft_clipboard.cpp) ----
     using Action = void (Hueloft::*)();
@@ -234,28 +230,35 @@ public:
 
     // ---- text variables written by the program ----
     void set_status(const QString &text);
+    void report(const model::Outcome &outcome);  // an operation's sentence, when it has one
     void set_name(const QString &text);  // every write schedules a save once the tree exists
     void show_hue_var();                 // moves the hue slider's knob to hue_var, without feedback
 
     // ---- state ----
+    // The palette being edited and the current color live in the model; these read them.
+    const Palette &colors() const { return palette_document.colors(); }
+    const QString &name() const { return palette_document.name(); }
+    std::optional<int> selected_index() const { return palette_document.selected_index(); }
+    const std::vector<HistoryEntry> &undo_stack() const { return palette_document.undo_stack(); }
+    const std::vector<HistoryEntry> &redo_stack() const { return palette_document.redo_stack(); }
+    const Rgb &rgb() const { return current.rgb; }
+    double h() const { return current.h; }
+    double s() const { return current.s; }
+    double v() const { return current.v; }
+    const QString &status() const { return status_text; }
+    model::PaletteDocument &document() { return palette_document; }
+    model::CurrentColor &current_color() { return current; }
+
     QWidget *root;
     std::shared_ptr<Writer> writer;   // what saves and exports write through
     model::WorkspaceFile workspace_file;
     const QString &state_path() const { return workspace_file.path(); }
     QTimer &pending_save() { return workspace_file.pending_save(); }  // single shot, SAVE_DELAY_MS
-    Rgb rgb{139, 232, 216};
-    double h = 0, s = 0, v = 0;
-    Palette colors;
-    std::optional<int> selected_index;
-    std::vector<HistoryEntry> undo_stack;
-    std::vector<HistoryEntry> redo_stack;
     QTimer pending_draw;  // single shot, DRAW_DELAY_MS, runs draw_sv; active = a redraw is pending
     bool sv_painted = false;  // the field has shown its first frame
     std::future<QImage> first_picture;  // made while the window appears
     double first_picture_hue = 0;
     bool updating = false;
-    QString name = DEFAULT_NAME;
-    QString status = START_STATUS;
     double hue_var = 0;
     QString format_var = QStringLiteral("HEX");
     QString harmony_var = QStringLiteral("Analogous");
@@ -298,6 +301,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void palette_changed();         // the shelf, the name field and a save follow every palette change
+    void show_name();               // the name field and the shelf's accessible name show the palette's name
+
+    model::PaletteDocument palette_document;
+    model::CurrentColor current;
+    QString status_text = START_STATUS;
+
     void fit_shell();               // sizes the page content to the viewport's width
     void scroll_page(int delta);    // the wheel: whole notches of a tenth of the visible height
     int wheel_rest = 0;             // finer-than-a-notch wheel steps not yet scrolled

@@ -130,13 +130,9 @@ Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_optio
       // 1. Every field to its default; the workspace path first.
       workspace_file(resolve_state_path(state_option), writer)
 {
-    const colors::Hsv hsv = colors::rgb_to_hsv(rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0);
-    h = hsv.h;
-    s = hsv.s;
-    v = hsv.v;
-    hue_var = h * 360.0;
-    for (const char16_t *text : {u"#8BE8D8", u"#FFB79B", u"#B9AEFF", u"#F3D979", u"#10151F"})
-        colors.push_back(colors::parse_color(QStringView(text)));
+    // The current color and the palette start as the model makes them: #8BE8D8 and the
+    // five default swatches, with no selection and no history.
+    hue_var = current.h * 360.0;
     clipboard = std::make_unique<SystemClipboard>();
     dialogs = std::make_unique<SystemDialogs>();
     screen_picker = make_screen_picker();
@@ -161,7 +157,9 @@ Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_optio
     _theme();        // 3.
     _load_state();   // 4. fields only: no widget exists yet
     _build();        // 5.
-    set_rgb(rgb, false);  // 6.
+    // From here on every change of the palette document redraws the shelf and asks for a save.
+    connect(&palette_document, &model::PaletteDocument::changed, this, [this] { palette_changed(); });
+    set_rgb(rgb(), false);  // 6.
     render_palette();     // 7.
     _bind_shortcuts();    // 8.
     _accept_drops();      // files, colors and swatches dragged onto the window
@@ -447,14 +445,10 @@ void Hueloft::_build()
     set_accessible_role(palette_top, QAccessible::Pane);
     palette_top->setAccessibleName(QStringLiteral("Build your palette"));
     add(box(palette_top), make_label(QStringLiteral("03  /  BUILD YOUR PALETTE"), "Muted"));
-    name_field = new QLineEdit(name);
+    name_field = new QLineEdit(name());
     name_field->setFixedWidth(chars(name_field, 26) + 2 * 9 + 2);
     name_field->setAccessibleName(QStringLiteral("Palette name"));
-    connect(name_field, &QLineEdit::textEdited, this, [this](const QString &text) {
-        name = text;
-        set_accessible_name(palette_inner, name);
-        save_soon();
-    });
+    connect(name_field, &QLineEdit::textEdited, this, [this](const QString &text) { set_name(text); });
     add(box(palette_top), name_field, 14, 14);
     // The vision preview: draws the swatches as people with a color-vision deficiency see them.
     vision_combo = new DropDown;
@@ -497,7 +491,7 @@ void Hueloft::_build()
     palette_inner = new QFrame;
     palette_inner->setObjectName(QStringLiteral("palette_inner"));
     set_accessible_role(palette_inner, QAccessible::List);  // named by the palette
-    palette_inner->setAccessibleName(name);
+    palette_inner->setAccessibleName(name());
     auto *shelf_layout = new QHBoxLayout(palette_inner);
     shelf_layout->setContentsMargins(0, 0, 0, 0);
     shelf_layout->setSpacing(0);
@@ -533,7 +527,7 @@ void Hueloft::_build()
     add(page, footer_controls, 10, 10);
 
     // Status line, info line and maker line.
-    status_label = wrapping_label(status, "", 1050);
+    status_label = wrapping_label(status_text, "", 1050);
     status_label->setObjectName(QStringLiteral("status"));
     set_accessible_role(status_label, QAccessible::StatusBar);
     add(page, status_label);
@@ -590,32 +584,51 @@ void Hueloft::scroll_page(int delta)
 
 void Hueloft::set_status(const QString &text)
 {
-    status = text;
+    status_text = text;
     // Under a simulation, look-alikes that a palette change brought or took away are named
     // after the change's own message.
     if (vision_var != colors::Vision::normal && look_alikes != reported_look_alikes) {
         reported_look_alikes = look_alikes;
-        status += u' ' + look_alike_sentence();
+        status_text += u' ' + look_alike_sentence();
     }
     if (!status_label)
         return;
     // The status line is a live region: one announcement per status. A new text
     // announces itself; the same text again is announced here.
-    const bool same = status_label->text() == status;
-    status_label->setText(status);
+    const bool same = status_label->text() == status_text;
+    status_label->setText(status_text);
     if (same)
         announce_name_change(status_label);
-    show_toast(status);
+    show_toast(status_text);
 }
 
+void Hueloft::report(const model::Outcome &outcome)
+{
+    if (!outcome.status.isEmpty())
+        set_status(outcome.status);
+}
+
+// A new name redraws and saves through the document's change; the same name again still
+// asks for a save: every write of the name does.
 void Hueloft::set_name(const QString &text)
 {
-    name = text;
-    if (!name_field)
-        return;  // before the tree exists a write schedules nothing
-    if (name_field->text() != text)
-        name_field->setText(text);
-    set_accessible_name(palette_inner, text);
+    palette_document.set_name(text);
+    if (name_field)
+        save_soon();  // before the tree exists a write schedules nothing
+}
+
+void Hueloft::show_name()
+{
+    if (name_field && name_field->text() != name())
+        name_field->setText(name());
+    if (palette_inner)
+        set_accessible_name(palette_inner, name());
+}
+
+void Hueloft::palette_changed()
+{
+    show_name();
+    render_palette();
     save_soon();
 }
 

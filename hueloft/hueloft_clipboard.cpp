@@ -156,13 +156,13 @@ void Hueloft::copy_value(const QString &form)
 {
     QString text;
     if (form == QLatin1String("RGB"))
-        text = colors::rgb_text(rgb);
+        text = colors::rgb_text(rgb());
     else if (form == QLatin1String("HSL"))
-        text = colors::hsl_text(rgb);
+        text = colors::hsl_text(rgb());
     else if (form == QLatin1String("OKLCH"))
-        text = colors::oklch_text(rgb);
+        text = colors::oklch_text(rgb());
     else
-        text = colors::rgb_hex(rgb);
+        text = colors::rgb_hex(rgb());
     copy(text, QStringLiteral("Copied ") + text);
 }
 
@@ -195,7 +195,7 @@ void Hueloft::paste_color_text(const QString &text)
 void Hueloft::copy_palette()
 {
     const QString form = format_var;
-    copy(colors::palette_text(colors, form), QStringLiteral("Copied %1 colors as %2.").arg(colors.size()).arg(form));
+    copy(colors::palette_text(colors(), form), QStringLiteral("Copied %1 colors as %2.").arg(colors().size()).arg(form));
 }
 
 void Hueloft::paste_palette()

@@ -17,7 +17,7 @@ const FileFilter ASE_FILES{QStringLiteral("Adobe swatch exchange"), QStringLiter
 
 void Hueloft::export_json()
 {
-    const std::optional<QString> trimmed_name = savable_name(name);
+    const std::optional<QString> trimmed_name = savable_name(name());
     if (!trimmed_name) {
         set_status(QStringLiteral("Use a palette name of 1–80 characters before exporting."));
         return;
@@ -34,7 +34,7 @@ void Hueloft::export_json()
     if (chosen == 1 || chosen == 2)
         write_palette_file(path, filters[size_t(chosen)].pattern.mid(1), *trimmed_name);
     else
-        write_export(path, colors::encode_workspace(*trimmed_name, colors, rgb));
+        write_export(path, colors::encode_workspace(*trimmed_name, colors(), rgb()));
 }
 
 void Hueloft::import_json()
@@ -62,12 +62,12 @@ void Hueloft::export_art()
     remember_folder(path);
     const QString suffix = last_suffix(file_name(path)).toLower();
     if (suffix == u".css") {
-        write_export(path, colors::palette_text(colors, u"CSS"));
+        write_export(path, colors::palette_text(colors(), u"CSS"));
     } else if (suffix == u".svg") {
-        write_export(path, palette_svg(colors));
+        write_export(path, palette_svg(colors()));
     } else if (suffix == u".png") {
         try {
-            write_binary_file(path, palette_png_file(colors), *writer);
+            write_binary_file(path, palette_png_file(colors()), *writer);
         } catch (const FileError &error) {
             set_status(QStringLiteral("Export failed: ") + error.message());
             return;

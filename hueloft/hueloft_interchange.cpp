@@ -181,7 +181,7 @@ private:
         const quintptr address = ok ? parts[1].toULongLong(&ok) : 0;
         const int index = ok ? parts[2].toInt(&ok) : -1;
         if (!ok || process != QCoreApplication::applicationPid() || address != quintptr(workbench) || index < 0 ||
-            index >= int(workbench->colors.size()))
+            index >= int(workbench->colors().size()))
             return std::nullopt;
         return index;
     }
@@ -285,12 +285,8 @@ bool Hueloft::open_palette_files(const QStringList &paths)
             first_error = first_error.isEmpty() ? error.message() : first_error;
             continue;
         }
-        checkpoint();
-        colors = file.palette;
-        selected_index.reset();
-        set_name(file.name);
+        palette_document.open_palette(file.name, file.palette);
         set_rgb(file.selected);
-        render_palette();
         QString opened = QStringLiteral("Opened palette");
         if (paths.size() > 1) {
             opened += QStringLiteral(" from “%1”, the first of %2 dropped files that could be read")
@@ -320,25 +316,11 @@ void Hueloft::write_palette_file(QString path, const QString &suffix, const QStr
     const QString present = last_suffix(file_name(path)).toLower();
     if (present != u".json" && present != u".gpl" && present != u".ase")
         path += suffix;
-    write_export(path, suffix == u".gpl" ? colors::gpl_text(trimmed_name, colors).toUtf8()
-                                          : colors::ase_bytes(trimmed_name, colors));
+    write_export(path, suffix == u".gpl" ? colors::gpl_text(trimmed_name, colors()).toUtf8()
+                                          : colors::ase_bytes(trimmed_name, colors()));
 }
 
-void Hueloft::move_swatch(int from, int to)
-{
-    const int count = int(colors.size());
-    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
-        return;
-    checkpoint();
-    const Rgb moved = colors[size_t(from)];
-    colors.erase(colors.begin() + from);
-    colors.insert(colors.begin() + to, moved);
-    selected_index = to;
-    render_palette();
-    save_soon();
-    const auto number = [](int index) { return QString::number(index + 1).rightJustified(2, u'0'); };
-    set_status(QStringLiteral("Moved swatch %1 to %2.").arg(number(from), number(to)));
-}
+void Hueloft::move_swatch(int from, int to) { report(palette_document.move_swatch(from, to)); }
 
 void Hueloft::move_swatch_to_gap(int from, int gap)
 {
@@ -351,7 +333,7 @@ int Hueloft::insertion_gap(QPoint global) const
     const int x = palette_inner->mapFromGlobal(global).x();
     const QLayout *layout = palette_inner->layout();
     int gap = 0;
-    for (int i = 0; i < int(colors.size()) && i < layout->count(); ++i) {
+    for (int i = 0; i < int(colors().size()) && i < layout->count(); ++i) {
         const QWidget *swatch = layout->itemAt(i)->widget();
         if (swatch && x >= swatch->x() + swatch->width() / 2)
             gap = i + 1;
@@ -365,7 +347,7 @@ void Hueloft::show_shelf_drag(std::optional<QPoint> global, bool moves_swatch)
     shelf_drag = global;
     shelf_drag_moves = moves_swatch;
     const QLayout *layout = palette_inner ? palette_inner->layout() : nullptr;
-    const int count = layout ? std::min(int(colors.size()), layout->count()) : 0;
+    const int count = layout ? std::min(int(colors().size()), layout->count()) : 0;
     if (!global || count == 0) {
         shelf_scroll.stop();
         if (insertion_line)
@@ -450,7 +432,7 @@ void Hueloft::show_drop_cue(const QStringList &files)
 QMimeData *Hueloft::swatch_mime(int index) const
 {
     auto *data = new QMimeData;
-    const Rgb color = colors.at(size_t(index));
+    const Rgb color = colors().at(size_t(index));
     data->setText(colors::rgb_hex(color));
     data->setColorData(QColor(color.r, color.g, color.b));
     data->setData(SWATCH_MIME, QStringLiteral("%1 %2 %3")
@@ -463,7 +445,7 @@ QMimeData *Hueloft::swatch_mime(int index) const
 
 void Hueloft::drag_swatch(QWidget *source, int index)
 {
-    if (index < 0 || index >= int(colors.size()))
+    if (index < 0 || index >= int(colors().size()))
         return;
     run_drag(source, swatch_mime(index));
 }

@@ -7,17 +7,13 @@ void Hueloft::_load_state()
 {
     const model::WorkspaceFile::Loaded loaded = workspace_file.load();
     if (!loaded.status.isEmpty())
-        status = loaded.status;
+        status_text = loaded.status;
     if (!loaded.workspace)
         return;
-    colors = loaded.workspace->palette;
-    rgb = loaded.workspace->selected;
-    name = loaded.workspace->name;
-    const colors::Hsv hsv = colors::rgb_to_hsv(rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0);
-    h = hsv.h;
-    s = hsv.s;
-    v = hsv.v;
-    hue_var = h * 360;
+    palette_document.reset({loaded.workspace->name, loaded.workspace->palette, std::nullopt, {}, {}});
+    // Hue, saturation and value come from the saved color afresh: a gray's hue is not kept.
+    current.reset(loaded.workspace->selected);
+    hue_var = current.h * 360;
 }
 
 void Hueloft::save_soon() { workspace_file.save_soon(); }
@@ -25,7 +21,7 @@ void Hueloft::save_soon() { workspace_file.save_soon(); }
 // A direct call leaves a scheduled save running: it simply writes again at its time.
 bool Hueloft::save_state()
 {
-    const model::Outcome saved = workspace_file.save(name, colors, rgb);
+    const model::Outcome saved = workspace_file.save(name(), colors(), rgb());
     if (!saved.status.isEmpty())
         set_status(saved.status);
     return saved.changed;

@@ -81,7 +81,7 @@ protected:
     };
     Snapshot snapshot() const
     {
-        return {hueloft->colors, hueloft->selected_index, hueloft->undo_stack.size(), hueloft->rgb, hueloft->name};
+        return {hueloft->colors(), hueloft->selected_index(), hueloft->undo_stack().size(), hueloft->rgb(), hueloft->name()};
     }
 
     QString file(const QString &name, const QByteArray &bytes)
@@ -197,23 +197,23 @@ TEST_F(InterchangeTest, openPalette_readsEachKindByContentWithOneUndoEntry)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.file);
         make();
-        hueloft->selected_index = 1;
+        set_selected_index(*hueloft, 1);
         const Snapshot before = snapshot();
         dialogs->paths = {file(QString::fromUtf8(row.file), row.bytes)};
         hueloft->import_json();
-        EXPECT_EQ(hueloft->status, row.status);
-        EXPECT_EQ(hueloft->name, row.name);
-        EXPECT_EQ(hueloft->colors, row.palette);
-        EXPECT_EQ(hueloft->rgb, row.current);
-        EXPECT_FALSE(hueloft->selected_index.has_value());
-        EXPECT_EQ(hueloft->undo_stack.size(), 1u);
+        EXPECT_EQ(hueloft->status(), row.status);
+        EXPECT_EQ(hueloft->name(), row.name);
+        EXPECT_EQ(hueloft->colors(), row.palette);
+        EXPECT_EQ(hueloft->rgb(), row.current);
+        EXPECT_FALSE(hueloft->selected_index().has_value());
+        EXPECT_EQ(hueloft->undo_stack().size(), 1u);
         EXPECT_TRUE(hueloft->pending_save().isActive());
 
         hueloft->undo();
-        EXPECT_EQ(hueloft->colors, before.colors);
-        EXPECT_EQ(hueloft->name, before.name);
-        EXPECT_EQ(hueloft->selected_index, 1);
-        EXPECT_EQ(hueloft->rgb, row.current);  // undo never touches the current color
+        EXPECT_EQ(hueloft->colors(), before.colors);
+        EXPECT_EQ(hueloft->name(), before.name);
+        EXPECT_EQ(hueloft->selected_index(), 1);
+        EXPECT_EQ(hueloft->rgb(), row.current);  // undo never touches the current color
     }
 }
 
@@ -268,13 +268,13 @@ TEST_F(InterchangeTest, openPalette_refusalsChangeNothing)
         {"notes.json", "Just some notes\n", "Could not open palette: Choose a valid Hueloft JSON palette."},
         {"object.gpl", "{\"colors\": 3}", "Could not open palette: Choose a Hueloft JSON palette."},
     };
-    hueloft->selected_index = 3;
+    set_selected_index(*hueloft, 3);
     const Snapshot before = snapshot();
     for (const Row &row : rows) {
         SCOPED_TRACE(row.file);
         dialogs->paths = {file(QString::fromUtf8(row.file), row.bytes)};
         hueloft->import_json();
-        EXPECT_EQ(hueloft->status, row.status);
+        EXPECT_EQ(hueloft->status(), row.status);
         EXPECT_EQ(snapshot(), before);
         EXPECT_FALSE(hueloft->pending_save().isActive());
     }
@@ -285,7 +285,7 @@ TEST_F(InterchangeTest, openPalette_refusalsChangeNothing)
 TEST_F(InterchangeTest, saveExport_theChosenFilterDecidesFormatAndSuffix)
 {
     const Palette palette = {{139, 232, 216}, {1, 2, 3}};
-    hueloft->colors = palette;
+    set_colors(*hueloft, palette);
     hueloft->set_name("  Sea glass  ");
     hueloft->set_rgb(Rgb{9, 9, 9});
     enum Format { Json, Gpl, Ase };
@@ -320,7 +320,7 @@ TEST_F(InterchangeTest, saveExport_theChosenFilterDecidesFormatAndSuffix)
         EXPECT_EQ(request.filters[2].pattern, "*.ase");
 
         const QString path = dir.filePath(QString::fromUtf8(row.written));
-        EXPECT_EQ(hueloft->status, "Exported " + path);
+        EXPECT_EQ(hueloft->status(), "Exported " + path);
         const QByteArray expected =
             row.format == Gpl   ? colors::gpl_text("Sea glass", palette).toUtf8()
             : row.format == Ase ? colors::ase_bytes("Sea glass", palette)
@@ -340,7 +340,7 @@ TEST_F(InterchangeTest, saveExport_keepsTheNameCheckAndReportsFailures)
     dialogs->paths = {dir.filePath("x")};
     dialogs->chosen_filters = {1};
     hueloft->export_json();
-    EXPECT_EQ(hueloft->status, "Use a palette name of 1–80 characters before exporting.");
+    EXPECT_EQ(hueloft->status(), "Use a palette name of 1–80 characters before exporting.");
     EXPECT_TRUE(dialogs->requests.empty());
 
     hueloft->set_name("Fine");
@@ -348,12 +348,12 @@ TEST_F(InterchangeTest, saveExport_keepsTheNameCheckAndReportsFailures)
         dialogs->paths = {dir.filePath("missing/folder/x")};
         dialogs->chosen_filters = {filter};
         hueloft->export_json();
-        EXPECT_TRUE(hueloft->status.startsWith("Export failed: ")) << hueloft->status.toStdString();
+        EXPECT_TRUE(hueloft->status().startsWith("Export failed: ")) << hueloft->status().toStdString();
     }
     dialogs->chosen_filters = {2};
     hueloft->set_status("before");
     hueloft->export_json();  // cancelled
-    EXPECT_EQ(hueloft->status, "before");
+    EXPECT_EQ(hueloft->status(), "before");
 }
 
 TEST_F(InterchangeTest, savedFilesOpenAgainToTheSamePalette)
@@ -361,7 +361,7 @@ TEST_F(InterchangeTest, savedFilesOpenAgainToTheSamePalette)
     Palette palette;
     for (int i = 0; i < 128; ++i)
         palette.push_back({i * 2, 255 - i, (i * 37) % 256});
-    hueloft->colors = palette;
+    set_colors(*hueloft, palette);
     hueloft->set_name("Café 🎨");
     for (int filter : {1, 2}) {
         SCOPED_TRACE(filter);
@@ -369,13 +369,13 @@ TEST_F(InterchangeTest, savedFilesOpenAgainToTheSamePalette)
         dialogs->paths = {path};
         dialogs->chosen_filters = {filter};
         hueloft->export_json();
-        hueloft->colors = {{0, 0, 0}};
+        set_colors(*hueloft, {{0, 0, 0}});
         hueloft->set_name("Other");
         dialogs->paths = {path + (filter == 1 ? ".gpl" : ".ase")};
         hueloft->import_json();
-        EXPECT_EQ(hueloft->status, OPENED);
-        EXPECT_EQ(hueloft->colors, palette);
-        EXPECT_EQ(hueloft->name, "Café 🎨");
+        EXPECT_EQ(hueloft->status(), OPENED);
+        EXPECT_EQ(hueloft->colors(), palette);
+        EXPECT_EQ(hueloft->name(), "Café 🎨");
     }
 }
 
@@ -394,10 +394,10 @@ TEST_F(InterchangeTest, droppedFile_opensAnywhereOnTheWindow)
         Qt::DropAction action{};
         EXPECT_TRUE(drop(target, *data, {4, 4}, &action));
         EXPECT_EQ(action, Qt::CopyAction);
-        EXPECT_EQ(hueloft->status, OPENED);
-        EXPECT_EQ(hueloft->colors, (Palette{{10, 20, 30}}));
-        EXPECT_EQ(hueloft->name, "Dropped");
-        EXPECT_EQ(hueloft->undo_stack.size(), 1u);
+        EXPECT_EQ(hueloft->status(), OPENED);
+        EXPECT_EQ(hueloft->colors(), (Palette{{10, 20, 30}}));
+        EXPECT_EQ(hueloft->name(), "Dropped");
+        EXPECT_EQ(hueloft->undo_stack().size(), 1u);
     }
 }
 
@@ -410,16 +410,16 @@ TEST_F(InterchangeTest, severalDroppedFiles_theFirstThatReadsOpensAndTheStatusSa
 
     auto data = files({bad, missing, good, also_good});
     EXPECT_TRUE(drop(root.get(), *data));
-    EXPECT_EQ(hueloft->status, "Opened palette from “b.ase”, the first of 4 dropped files that could be read "
+    EXPECT_EQ(hueloft->status(), "Opened palette from “b.ase”, the first of 4 dropped files that could be read "
                                "(1 color converted from CMYK or Lab). Undo returns to your previous palette.");
-    EXPECT_EQ(hueloft->name, "B");
-    EXPECT_EQ(hueloft->colors, (Palette{{0, 0, 0}}));
-    EXPECT_EQ(hueloft->undo_stack.size(), 1u);
+    EXPECT_EQ(hueloft->name(), "B");
+    EXPECT_EQ(hueloft->colors(), (Palette{{0, 0, 0}}));
+    EXPECT_EQ(hueloft->undo_stack().size(), 1u);
 
     const Snapshot before = snapshot();
     data = files({bad, missing});
     EXPECT_TRUE(drop(root.get(), *data));
-    EXPECT_EQ(hueloft->status, "Could not open any of the 2 dropped files: Line 2 is not a color: “not a color”.");
+    EXPECT_EQ(hueloft->status(), "Could not open any of the 2 dropped files: Line 2 is not a color: “not a color”.");
     EXPECT_EQ(snapshot(), before);
 
     // Addresses that are not local files are not taken.
@@ -435,15 +435,15 @@ TEST_F(InterchangeTest, textDroppedOnTheShelf_addsItsColorsAsPastePaletteDoes)
 {
     auto data = text("background: #112233; color: rgb(4, 5, 6)");
     EXPECT_TRUE(drop(hueloft->palette_inner, *data));
-    EXPECT_EQ(hueloft->status, "Added 2 color(s). Palette has 7 swatches.");
-    EXPECT_EQ(hueloft->colors.back(), (Rgb{4, 5, 6}));
-    EXPECT_EQ(hueloft->selected_index, 6);
-    EXPECT_EQ(hueloft->undo_stack.size(), 1u);
+    EXPECT_EQ(hueloft->status(), "Added 2 color(s). Palette has 7 swatches.");
+    EXPECT_EQ(hueloft->colors().back(), (Rgb{4, 5, 6}));
+    EXPECT_EQ(hueloft->selected_index(), 6);
+    EXPECT_EQ(hueloft->undo_stack().size(), 1u);
 
     // The shelf's empty part right of the swatches takes it too.
     data = text("#FFFFFF");
     EXPECT_TRUE(drop(hueloft->palette_canvas->viewport(), *data, {900, 20}));
-    EXPECT_EQ(hueloft->colors.size(), 8u);
+    EXPECT_EQ(hueloft->colors().size(), 8u);
 
     const Snapshot before = snapshot();
     struct Row {
@@ -458,7 +458,7 @@ TEST_F(InterchangeTest, textDroppedOnTheShelf_addsItsColorsAsPastePaletteDoes)
     for (const Row &row : rows) {
         data = text(row.text);
         EXPECT_TRUE(drop(hueloft->palette_inner, *data));
-        EXPECT_EQ(hueloft->status, row.status);
+        EXPECT_EQ(hueloft->status(), row.status);
         EXPECT_EQ(snapshot(), before);
     }
 }
@@ -472,16 +472,16 @@ TEST_F(InterchangeTest, textDroppedOnThePreviewOrAValueField_setsTheCurrentColor
         hueloft->pending_save().stop();
         auto data = text("  rgb(1, 2, 3) ");
         EXPECT_TRUE(drop(target, *data));
-        EXPECT_EQ(hueloft->rgb, (Rgb{1, 2, 3}));
-        EXPECT_EQ(hueloft->status, "Pasted #010203");
+        EXPECT_EQ(hueloft->rgb(), (Rgb{1, 2, 3}));
+        EXPECT_EQ(hueloft->status(), "Pasted #010203");
         EXPECT_EQ(hueloft->value_vars.at("HEX")->text(), "#010203");
         EXPECT_TRUE(hueloft->pending_save().isActive());
-        EXPECT_TRUE(hueloft->undo_stack.empty());
+        EXPECT_TRUE(hueloft->undo_stack().empty());
 
         const Snapshot before = snapshot();
         data = text("#zzz");
         EXPECT_TRUE(drop(target, *data));
-        EXPECT_EQ(hueloft->status, colors::CATCH_ALL_MESSAGE);
+        EXPECT_EQ(hueloft->status(), colors::CATCH_ALL_MESSAGE);
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(hueloft->value_vars.at("HEX")->text(), "#010203");
     }
@@ -495,7 +495,7 @@ TEST_F(InterchangeTest, textDroppedElsewhere_isNotTaken)
     EXPECT_FALSE(drop(root.get(), *data));
     EXPECT_FALSE(drop(hueloft->sv, *data));
     EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(hueloft->status, "before");
+    EXPECT_EQ(hueloft->status(), "before");
 }
 
 // ---- swatches ----
@@ -512,33 +512,33 @@ TEST_F(InterchangeTest, swatchDroppedOnItsShelf_movesThereWithOneUndoEntry)
 {
     hueloft->root->resize(1220, 920);
     hueloft->palette_inner->adjustSize();
-    const Palette before = hueloft->colors;
+    const Palette before = hueloft->colors();
     auto data = std::unique_ptr<QMimeData>(hueloft->swatch_mime(2));
     Qt::DropAction action{};
     EXPECT_TRUE(drop(swatch(4), *data, right_half(swatch(4)), &action));
     EXPECT_EQ(action, Qt::MoveAction);
-    EXPECT_EQ(hueloft->status, "Moved swatch 03 to 05.");
-    EXPECT_EQ(hueloft->colors, (Palette{before[0], before[1], before[3], before[4], before[2]}));
-    EXPECT_EQ(hueloft->selected_index, 4);
-    EXPECT_EQ(hueloft->undo_stack.size(), 1u);
+    EXPECT_EQ(hueloft->status(), "Moved swatch 03 to 05.");
+    EXPECT_EQ(hueloft->colors(), (Palette{before[0], before[1], before[3], before[4], before[2]}));
+    EXPECT_EQ(hueloft->selected_index(), 4);
+    EXPECT_EQ(hueloft->undo_stack().size(), 1u);
     EXPECT_TRUE(hueloft->pending_save().isActive());
     EXPECT_EQ(swatch(4)->text(), "05\n#B9AEFF");
     ASSERT_NE(hueloft->insertion_line, nullptr);
     EXPECT_TRUE(hueloft->insertion_line->isHidden()) << "the line goes with the drop";
 
     hueloft->undo();
-    EXPECT_EQ(hueloft->colors, before);
-    EXPECT_FALSE(hueloft->selected_index.has_value());
+    EXPECT_EQ(hueloft->colors(), before);
+    EXPECT_FALSE(hueloft->selected_index().has_value());
 
     // To the front, through the palette_inner's own coordinates, and past the end.
     data.reset(hueloft->swatch_mime(3));
     EXPECT_TRUE(drop(hueloft->palette_inner, *data, {1, 10}));
-    EXPECT_EQ(hueloft->status, "Moved swatch 04 to 01.");
-    EXPECT_EQ(hueloft->colors.front(), before[3]);
+    EXPECT_EQ(hueloft->status(), "Moved swatch 04 to 01.");
+    EXPECT_EQ(hueloft->colors().front(), before[3]);
     data.reset(hueloft->swatch_mime(0));
     EXPECT_TRUE(drop(hueloft->palette_canvas->viewport(), *data, {1200, 10}));
-    EXPECT_EQ(hueloft->status, "Moved swatch 01 to 05.");
-    EXPECT_EQ(hueloft->colors.back(), before[3]);
+    EXPECT_EQ(hueloft->status(), "Moved swatch 01 to 05.");
+    EXPECT_EQ(hueloft->colors().back(), before[3]);
 
     // Onto itself, or onto the near half of a neighbour: nothing changes, nothing is recorded.
     const Snapshot same = snapshot();
@@ -549,7 +549,7 @@ TEST_F(InterchangeTest, swatchDroppedOnItsShelf_movesThereWithOneUndoEntry)
                                      std::pair{swatch(2), left_half(swatch(2))}}) {
         EXPECT_TRUE(drop(target, *data, at));
         EXPECT_EQ(snapshot(), same);
-        EXPECT_EQ(hueloft->status, "same");
+        EXPECT_EQ(hueloft->status(), "same");
     }
 }
 
@@ -560,9 +560,9 @@ TEST_F(InterchangeTest, swatchMove_theHalfUnderThePointerDecidesEitherWay)
 {
     hueloft->root->resize(1220, 920);
     show_window();
-    hueloft->colors = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {5, 5, 5}, {6, 6, 6}, {7, 7, 7}};
+    set_colors(*hueloft, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {5, 5, 5}, {6, 6, 6}, {7, 7, 7}});
     hueloft->render_palette();
-    const Palette start = hueloft->colors;
+    const Palette start = hueloft->colors();
     const Rgb five = start[4];
     const struct {
         const char *name;
@@ -578,10 +578,10 @@ TEST_F(InterchangeTest, swatchMove_theHalfUnderThePointerDecidesEitherWay)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        hueloft->colors = start;
+        set_colors(*hueloft, start);
         hueloft->render_palette();
         hueloft->palette_inner->adjustSize();
-        hueloft->undo_stack.clear();
+        clear_undo_stack(*hueloft);
         QPushButton *target = swatch(4);
         const QPoint at = row.right ? right_half(target) : left_half(target);
         const std::unique_ptr<QMimeData> data(hueloft->swatch_mime(row.from));
@@ -601,11 +601,11 @@ TEST_F(InterchangeTest, swatchMove_theHalfUnderThePointerDecidesEitherWay)
 
         QDropEvent event(QPointF(at), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &event);
-        EXPECT_EQ(hueloft->status, row.status);
-        EXPECT_EQ(hueloft->undo_stack.size(), 1u);
-        const int moved = *hueloft->selected_index;
-        EXPECT_EQ(hueloft->colors[size_t(moved)], start[size_t(row.from)]);
-        EXPECT_EQ(hueloft->colors[size_t(moved + row.five_after)], five);
+        EXPECT_EQ(hueloft->status(), row.status);
+        EXPECT_EQ(hueloft->undo_stack().size(), 1u);
+        const int moved = *hueloft->selected_index();
+        EXPECT_EQ(hueloft->colors()[size_t(moved)], start[size_t(row.from)]);
+        EXPECT_EQ(hueloft->colors()[size_t(moved + row.five_after)], five);
         EXPECT_FALSE(hueloft->insertion_line->isVisible());
     }
 
@@ -626,9 +626,10 @@ TEST_F(InterchangeTest, swatchHeldNearTheShelfsEdge_scrollsItToSwatchesOutOfView
 {
     hueloft->root->resize(1220, 920);
     show_window();
-    hueloft->colors.clear();
+    Palette palette;
     for (int i = 0; i < 27; ++i)
-        hueloft->colors.push_back({i, 2 * i, 3 * i});
+        palette.push_back({i, 2 * i, 3 * i});
+    set_colors(*hueloft, palette);
     hueloft->render_palette();
     hueloft->palette_inner->adjustSize();
     QWidget *view = hueloft->palette_canvas->viewport();
@@ -663,9 +664,9 @@ TEST_F(InterchangeTest, swatchHeldNearTheShelfsEdge_scrollsItToSwatchesOutOfView
     QDropEvent event(QPointF(view->width() - 1, 40), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
                      Qt::NoModifier);
     QApplication::sendEvent(view, &event);
-    EXPECT_EQ(hueloft->status, "Moved swatch 01 to 27.");
-    EXPECT_EQ(hueloft->colors.back(), (Rgb{0, 0, 0}));
-    EXPECT_EQ(hueloft->undo_stack.size(), 1u);
+    EXPECT_EQ(hueloft->status(), "Moved swatch 01 to 27.");
+    EXPECT_EQ(hueloft->colors().back(), (Rgb{0, 0, 0}));
+    EXPECT_EQ(hueloft->undo_stack().size(), 1u);
 
     // And back: near the left edge it scrolls left to the start; leaving stops it.
     const std::unique_ptr<QMimeData> last_one(hueloft->swatch_mime(26));
@@ -678,8 +679,8 @@ TEST_F(InterchangeTest, swatchHeldNearTheShelfsEdge_scrollsItToSwatchesOutOfView
     EXPECT_EQ(bar->value(), 0);
     QDropEvent back(QPointF(2, 40), Qt::CopyAction | Qt::MoveAction, last_one.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &back);
-    EXPECT_EQ(hueloft->status, "Moved swatch 27 to 01.");
-    EXPECT_EQ(hueloft->colors.front(), (Rgb{0, 0, 0}));
+    EXPECT_EQ(hueloft->status(), "Moved swatch 27 to 01.");
+    EXPECT_EQ(hueloft->colors().front(), (Rgb{0, 0, 0}));
 
     ASSERT_TRUE(enter(view, *data, {view->width() - 1, 40}));
     EXPECT_TRUE(hueloft->shelf_scroll.isActive());
@@ -714,7 +715,7 @@ TEST_F(InterchangeTest, filesOverTheWindow_showTheDropCue)
                                                    "Undo brings back the palette you have now.");
     EXPECT_TRUE(drop(root.get(), *data));
     EXPECT_FALSE(hueloft->drop_cue->isVisible());
-    EXPECT_EQ(hueloft->colors, (Palette{{10, 20, 30}}));
+    EXPECT_EQ(hueloft->colors(), (Palette{{10, 20, 30}}));
 
     // Texts and swatches bring no cue.
     auto color = text("#123456");
@@ -728,8 +729,8 @@ TEST_F(InterchangeTest, swatchOfAnotherWorkbench_isAColorText)
     Hueloft other(other_root.get(), dir.filePath("other.json"));
     const std::unique_ptr<QMimeData> data(other.swatch_mime(0));
     EXPECT_TRUE(drop(hueloft->palette_inner, *data));
-    EXPECT_EQ(hueloft->status, "Added 1 color(s). Palette has 6 swatches.");
-    EXPECT_EQ(hueloft->colors.back(), (Rgb{139, 232, 216}));
+    EXPECT_EQ(hueloft->status(), "Added 1 color(s). Palette has 6 swatches.");
+    EXPECT_EQ(hueloft->colors().back(), (Rgb{139, 232, 216}));
 }
 
 // Color buttons of other programs drag a color without text: it counts as its hex text.
@@ -738,12 +739,12 @@ TEST_F(InterchangeTest, colorWithoutText_isTakenAsThatColor)
     QMimeData data;
     data.setColorData(QColor(1, 2, 3));
     EXPECT_TRUE(drop(hueloft->palette_inner, data));
-    EXPECT_EQ(hueloft->status, "Added 1 color(s). Palette has 6 swatches.");
-    EXPECT_EQ(hueloft->colors.back(), (Rgb{1, 2, 3}));
+    EXPECT_EQ(hueloft->status(), "Added 1 color(s). Palette has 6 swatches.");
+    EXPECT_EQ(hueloft->colors().back(), (Rgb{1, 2, 3}));
     data.setColorData(QColor(4, 5, 6));
     EXPECT_TRUE(drop(hueloft->preview, data));
-    EXPECT_EQ(hueloft->status, "Pasted #040506");
-    EXPECT_EQ(hueloft->rgb, (Rgb{4, 5, 6}));
+    EXPECT_EQ(hueloft->status(), "Pasted #040506");
+    EXPECT_EQ(hueloft->rgb(), (Rgb{4, 5, 6}));
     EXPECT_FALSE(drop(hueloft->sv, data));
 }
 
@@ -768,8 +769,8 @@ TEST_F(InterchangeTest, swatchDragStartsOnlyPastTheDragDistance)
     send(second, QEvent::MouseMove, start + QPoint(distance - 1, 0), Qt::LeftButton);
     send(second, QEvent::MouseButtonRelease, start + QPoint(distance - 1, 0), Qt::NoButton);
     EXPECT_TRUE(dragged.empty());
-    EXPECT_EQ(hueloft->selected_index, 1);
-    EXPECT_EQ(hueloft->status, "Swatch 2 selected. Copy, replace, or remove it.");
+    EXPECT_EQ(hueloft->selected_index(), 1);
+    EXPECT_EQ(hueloft->status(), "Swatch 2 selected. Copy, replace, or remove it.");
 
     // At the distance: a drag of that swatch, and no click.
     QPushButton *fourth = swatch(3);
@@ -777,8 +778,8 @@ TEST_F(InterchangeTest, swatchDragStartsOnlyPastTheDragDistance)
     send(fourth, QEvent::MouseMove, start + QPoint(0, distance), Qt::LeftButton);
     send(fourth, QEvent::MouseButtonRelease, start + QPoint(0, distance), Qt::NoButton);
     EXPECT_EQ(dragged, std::vector<QString>{"#F3D979"});
-    EXPECT_EQ(hueloft->selected_index, 1);
-    EXPECT_EQ(hueloft->status, "Swatch 2 selected. Copy, replace, or remove it.");
+    EXPECT_EQ(hueloft->selected_index(), 1);
+    EXPECT_EQ(hueloft->status(), "Swatch 2 selected. Copy, replace, or remove it.");
 
     // Moving without the button held starts nothing.
     send(fourth, QEvent::MouseMove, start + QPoint(3 * distance, 0), Qt::NoButton);

@@ -256,7 +256,7 @@ TEST_F(KeyboardFeedbackTest, statusOverlay_showsWhileTheStatusLineIsOutOfView)
     QTest::keyClick(hex, Qt::Key_Return);
     ASSERT_NE(hueloft->toast, nullptr);
     EXPECT_TRUE(hueloft->toast->isVisible());
-    EXPECT_EQ(hueloft->toast->text(), hueloft->status);
+    EXPECT_EQ(hueloft->toast->text(), hueloft->status());
     EXPECT_TRUE(hueloft->toast->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_EQ(hueloft->toast->focusPolicy(), Qt::NoFocus);
     EXPECT_TRUE(hueloft->toast_timer.isActive());
@@ -280,7 +280,7 @@ TEST_F(KeyboardFeedbackTest, refusedInput_markedUntilItsTextChangesOrAColorIsApp
     hex->setText(QStringLiteral("#12G456"));
     hueloft->apply_value(QStringLiteral("HEX"));
     EXPECT_TRUE(hex->property("error").toBool());
-    EXPECT_EQ(hex->toolTip(), hueloft->status);
+    EXPECT_EQ(hex->toolTip(), hueloft->status());
     const QImage marked = hex->grab().toImage();
     EXPECT_EQ(marked.pixelColor(0, hex->height() / 2), REFUSED);
     QTest::keyClick(hex, Qt::Key_Backspace);
@@ -399,7 +399,7 @@ TEST_F(KeyboardFeedbackTest, arrowKeys_neverMoveFocusBetweenControls)
             EXPECT_EQ(QApplication::focusWidget(), control) << text << " key " << key;
         }
     }
-    EXPECT_EQ(hueloft->colors.size(), 5u);
+    EXPECT_EQ(hueloft->colors().size(), 5u);
     EXPECT_EQ(hueloft->format_var, QStringLiteral("HEX"));
 }
 
@@ -419,7 +419,7 @@ TEST_F(KeyboardFeedbackTest, leftRightHomeEnd_moveAlongTheShelfAndTheHarmonyStri
     EXPECT_EQ(QApplication::focusWidget(), swatch(0));
     press(Qt::Key_Left);
     EXPECT_EQ(QApplication::focusWidget(), swatch(0));
-    EXPECT_FALSE(hueloft->selected_index) << "moving selects nothing";
+    EXPECT_FALSE(hueloft->selected_index()) << "moving selects nothing";
 
     const std::vector<QWidget *> strip = harmony_swatches();
     ASSERT_EQ(strip.size(), 3u);
@@ -430,7 +430,7 @@ TEST_F(KeyboardFeedbackTest, leftRightHomeEnd_moveAlongTheShelfAndTheHarmonyStri
     EXPECT_EQ(QApplication::focusWidget(), strip[2]);
     press(Qt::Key_Home);
     EXPECT_EQ(QApplication::focusWidget(), strip[0]);
-    EXPECT_EQ(hueloft->rgb, (Rgb{139, 232, 216}));
+    EXPECT_EQ(hueloft->rgb(), (Rgb{139, 232, 216}));
 }
 
 TEST_F(KeyboardFeedbackTest, wheelOverADropDown_neitherFocusesNorChangesIt)
@@ -459,15 +459,15 @@ TEST_F(KeyboardFeedbackTest, spaceOnAHarmonySwatch_keepsTheFocusOnItsPlace)
     std::vector<QWidget *> strip = harmony_swatches();
     ASSERT_EQ(strip.size(), 3u);
     strip[2]->setFocus(Qt::TabFocusReason);
-    const Rgb right_hand = colors::harmony(hueloft->rgb, hueloft->harmony_var)[2];
+    const Rgb right_hand = colors::harmony(hueloft->rgb(), hueloft->harmony_var)[2];
     press(Qt::Key_Space);
-    EXPECT_EQ(hueloft->rgb, right_hand);
+    EXPECT_EQ(hueloft->rgb(), right_hand);
     strip = harmony_swatches();
     EXPECT_EQ(QApplication::focusWidget(), strip[2]) << "the new swatch in the same place";
     press(Qt::Key_Space);
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), harmony_swatches()[2]);
-    EXPECT_EQ(hueloft->colors.size(), 5u) << "Space twice adds no harmony";
+    EXPECT_EQ(hueloft->colors().size(), 5u) << "Space twice adds no harmony";
 }
 
 TEST_F(KeyboardFeedbackTest, enterAndReturn_pressTheFocusedButton)
@@ -476,7 +476,7 @@ TEST_F(KeyboardFeedbackTest, enterAndReturn_pressTheFocusedButton)
     QPushButton *add = button(root.get(), QStringLiteral("+ Add to palette"));
     add->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Return);
-    EXPECT_EQ(hueloft->colors.size(), 6u);
+    EXPECT_EQ(hueloft->colors().size(), 6u);
     QPushButton *copy_hex = nullptr;
     for (QPushButton *b : root->findChildren<QPushButton *>())
         if (b->accessibleName() == QLatin1String("Copy HEX"))
@@ -488,12 +488,12 @@ TEST_F(KeyboardFeedbackTest, enterAndReturn_pressTheFocusedButton)
 
     swatch(1)->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Return);
-    EXPECT_EQ(hueloft->selected_index, 1);
+    EXPECT_EQ(hueloft->selected_index(), 1);
     EXPECT_EQ(QApplication::focusWidget(), swatch(1));
     harmony_swatches()[0]->setFocus(Qt::TabFocusReason);
-    const Rgb left_hand = colors::harmony(hueloft->rgb, hueloft->harmony_var)[0];
+    const Rgb left_hand = colors::harmony(hueloft->rgb(), hueloft->harmony_var)[0];
     press(Qt::Key_Enter);
-    EXPECT_EQ(hueloft->rgb, left_hand);
+    EXPECT_EQ(hueloft->rgb(), left_hand);
 }
 
 TEST_F(KeyboardFeedbackTest, accessibility_channelSpinBoxesStepByOneAndReadTheColorsChannel)
@@ -505,10 +505,10 @@ TEST_F(KeyboardFeedbackTest, accessibility_channelSpinBoxesStepByOneAndReadTheCo
     hueloft->channels[0]->setFocus(Qt::TabFocusReason);
     hueloft->channels[0]->set_text_value(QStringLiteral("300"));
     press(Qt::Key_Return);
-    ASSERT_EQ(hueloft->status, colors::CHANNEL_MESSAGE);
+    ASSERT_EQ(hueloft->status(), colors::CHANNEL_MESSAGE);
     EXPECT_EQ(red->currentValue().toInt(), 139) << "the color's red, not the refused text";
     press(Qt::Key_Up);  // steps from the text's nearest number, 255, which is taken
-    EXPECT_EQ(hueloft->rgb.r, 255);
+    EXPECT_EQ(hueloft->rgb().r, 255);
     EXPECT_EQ(red->currentValue().toInt(), 255);
 }
 

@@ -87,8 +87,8 @@ TEST_F(PickersTest, pressOnTheFieldSetsSaturationAndValueAndPutsTheRingUnderTheP
     for (const Case &c : cases) {
         SCOPED_TRACE("pointer " + std::to_string(c.pointer.x()) + ", " + std::to_string(c.pointer.y()));
         hueloft->pick_sv(c.pointer);
-        EXPECT_DOUBLE_EQ(hueloft->s, c.s);
-        EXPECT_DOUBLE_EQ(hueloft->v, c.v);
+        EXPECT_DOUBLE_EQ(hueloft->s(), c.s);
+        EXPECT_DOUBLE_EQ(hueloft->v(), c.v);
         EXPECT_DOUBLE_EQ(sv()->marker().x(), c.ring.x());
         EXPECT_DOUBLE_EQ(sv()->marker().y(), c.ring.y());
     }
@@ -101,9 +101,9 @@ TEST_F(PickersTest, pickOnTheFieldConvertsRefreshesAndTakesTheFocus)
     const qint64 texture = sv()->texture().cacheKey();
 
     hueloft->pick_sv(QPointF(W - 3, 2));  // full saturation and value
-    EXPECT_EQ(hueloft->rgb, (Rgb{255, 0, 0}));
+    EXPECT_EQ(hueloft->rgb(), (Rgb{255, 0, 0}));
     hueloft->pick_sv(QPointF(2 + 200 * 0.5, 2 + 100 * 0.5));
-    EXPECT_EQ(hueloft->rgb, (Rgb{128, 64, 64}));  // 127.5 and 63.75 round to 128 and 64
+    EXPECT_EQ(hueloft->rgb(), (Rgb{128, 64, 64}));  // 127.5 and 63.75 round to 128 and 64
     EXPECT_EQ(hueloft->value_vars.at("HEX")->text(), "#804040");
     EXPECT_EQ(root->focusWidget(), sv());
     EXPECT_TRUE(hueloft->pending_save().isActive());
@@ -115,17 +115,17 @@ TEST_F(PickersTest, pickOnTheFieldConvertsRefreshesAndTakesTheFocus)
 TEST_F(PickersTest, mouseOnTheFieldPicksOnPressAndOnDragWithTheLeftButton)
 {
     mouse(sv(), QEvent::MouseButtonPress, {52, 27}, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(hueloft->s, 0.25);
-    EXPECT_DOUBLE_EQ(hueloft->v, 0.75);
+    EXPECT_DOUBLE_EQ(hueloft->s(), 0.25);
+    EXPECT_DOUBLE_EQ(hueloft->v(), 0.75);
     mouse(sv(), QEvent::MouseMove, {-30, 500}, Qt::NoButton, Qt::LeftButton);  // dragged outside
-    EXPECT_DOUBLE_EQ(hueloft->s, 0);
-    EXPECT_DOUBLE_EQ(hueloft->v, 0);
+    EXPECT_DOUBLE_EQ(hueloft->s(), 0);
+    EXPECT_DOUBLE_EQ(hueloft->v(), 0);
     EXPECT_EQ(sv()->marker(), QPointF(2, H - 3));
     mouse(sv(), QEvent::MouseButtonRelease, {-30, 500}, Qt::LeftButton, Qt::NoButton);
     mouse(sv(), QEvent::MouseMove, {102, 52}, Qt::NoButton, Qt::NoButton);  // hovering picks nothing
     mouse(sv(), QEvent::MouseButtonPress, {102, 52}, Qt::RightButton, Qt::RightButton);
-    EXPECT_DOUBLE_EQ(hueloft->s, 0);
-    EXPECT_DOUBLE_EQ(hueloft->v, 0);
+    EXPECT_DOUBLE_EQ(hueloft->s(), 0);
+    EXPECT_DOUBLE_EQ(hueloft->v(), 0);
 }
 
 TEST_F(PickersTest, tinyFieldsUseASpanOfOnePixel)
@@ -136,8 +136,8 @@ TEST_F(PickersTest, tinyFieldsUseASpanOfOnePixel)
         hueloft->draw_sv();
         EXPECT_EQ(sv()->texture().size(), QSize(2, 2));
         hueloft->pick_sv(QPointF(2.5, 2.25));
-        EXPECT_DOUBLE_EQ(hueloft->s, 0.5);
-        EXPECT_DOUBLE_EQ(hueloft->v, 0.75);
+        EXPECT_DOUBLE_EQ(hueloft->s(), 0.5);
+        EXPECT_DOUBLE_EQ(hueloft->v(), 0.75);
         EXPECT_EQ(sv()->marker(), QPointF(2.5, 2.25));
         hueloft->pick_sv(QPointF(100, 100));
         EXPECT_EQ(sv()->marker(), QPointF(3, 3));
@@ -174,7 +174,7 @@ TEST_F(PickersTest, pressOnTheStripSetsTheHueAndTheSlider)
         SCOPED_TRACE("x " + std::to_string(c.x));
         hueloft->pending_draw.stop();
         hueloft->pick_hue(QPointF(c.x, 12));
-        EXPECT_DOUBLE_EQ(hueloft->h, c.h);
+        EXPECT_DOUBLE_EQ(hueloft->h(), c.h);
         EXPECT_DOUBLE_EQ(hueloft->hue_var, c.h * 360);
         EXPECT_DOUBLE_EQ(strip()->marker(), c.h * (STRIP_W - 1));
         EXPECT_TRUE(hueloft->pending_draw.isActive());  // a new hue redraws the texture
@@ -182,27 +182,27 @@ TEST_F(PickersTest, pressOnTheStripSetsTheHueAndTheSlider)
     }
     EXPECT_DOUBLE_EQ(hueloft->hue_var, 359.99964);
     EXPECT_DOUBLE_EQ(slider_degrees(), 360.0);  // the knob rounds to the nearest thousandth
-    EXPECT_DOUBLE_EQ(hueloft->h, 0.999999);     // and does not feed back
+    EXPECT_DOUBLE_EQ(hueloft->h(), 0.999999);     // and does not feed back
 }
 
 TEST_F(PickersTest, dragAlongTheStripFollowsThePointer)
 {
     mouse(strip(), QEvent::MouseButtonPress, {36, 5}, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(hueloft->h, 0.1);
+    EXPECT_DOUBLE_EQ(hueloft->h(), 0.1);
     mouse(strip(), QEvent::MouseMove, {120, 40}, Qt::NoButton, Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(hueloft->h, 1.0 / 3);
-    EXPECT_EQ(hueloft->rgb.r, hueloft->rgb.b);  // a green of the current saturation and value
-    EXPECT_GT(hueloft->rgb.g, hueloft->rgb.r);
+    EXPECT_DOUBLE_EQ(hueloft->h(), 1.0 / 3);
+    EXPECT_EQ(hueloft->rgb().r, hueloft->rgb().b);  // a green of the current saturation and value
+    EXPECT_GT(hueloft->rgb().g, hueloft->rgb().r);
     mouse(strip(), QEvent::MouseButtonRelease, {120, 40}, Qt::LeftButton, Qt::NoButton);
     mouse(strip(), QEvent::MouseMove, {300, 5}, Qt::NoButton, Qt::NoButton);
-    EXPECT_DOUBLE_EQ(hueloft->h, 1.0 / 3);
+    EXPECT_DOUBLE_EQ(hueloft->h(), 1.0 / 3);
 }
 
 TEST_F(PickersTest, narrowStripUsesASpanOfOnePixel)
 {
     strip()->resize(1, HueStrip::HEIGHT);
     hueloft->pick_hue(QPointF(0.5, 0));
-    EXPECT_DOUBLE_EQ(hueloft->h, 0.5);
+    EXPECT_DOUBLE_EQ(hueloft->h(), 0.5);
     EXPECT_DOUBLE_EQ(strip()->marker(), 0.5);
 }
 
@@ -224,24 +224,24 @@ TEST_F(PickersTest, sliderAtItsRightEndIsRed)
     hueloft->set_rgb({0, 255, 255}, false);
     hueloft->hue_slider->triggerAction(QAbstractSlider::SliderToMaximum);  // as a user move
     EXPECT_DOUBLE_EQ(hueloft->hue_var, 360);
-    EXPECT_EQ(hueloft->h, 0);
-    EXPECT_EQ(hueloft->rgb, (Rgb{255, 0, 0}));
+    EXPECT_EQ(hueloft->h(), 0);
+    EXPECT_EQ(hueloft->rgb(), (Rgb{255, 0, 0}));
     EXPECT_TRUE(hueloft->pending_draw.isActive());
 
     hueloft->hue_slider->triggerAction(QAbstractSlider::SliderPageStepSub);  // to 350
-    EXPECT_DOUBLE_EQ(hueloft->h, 350.0 / 360);
+    EXPECT_DOUBLE_EQ(hueloft->h(), 350.0 / 360);
 }
 
 TEST_F(PickersTest, programWritesOfTheHueDoNotFeedBack)
 {
     hueloft->set_rgb({255, 0, 0}, false);
-    hueloft->s = 0.5;
+    hueloft->current_color().s = 0.5;
     hueloft->updating = true;
     hueloft->hue_var = 120;
     hueloft->change_hue(120.0);
     hueloft->updating = false;
-    EXPECT_EQ(hueloft->h, 0);
-    EXPECT_EQ(hueloft->rgb, (Rgb{255, 0, 0}));
+    EXPECT_EQ(hueloft->h(), 0);
+    EXPECT_EQ(hueloft->rgb(), (Rgb{255, 0, 0}));
 }
 
 TEST_F(PickersTest, hueKeysStepOneDegreeAroundTheCircle)
@@ -264,12 +264,12 @@ TEST_F(PickersTest, hueKeysStepOneDegreeAroundTheCircle)
         EXPECT_TRUE(outcome.claimed_from_shortcuts);
         EXPECT_TRUE(outcome.accepted);
         EXPECT_DOUBLE_EQ(hueloft->hue_var, c.degrees);
-        EXPECT_DOUBLE_EQ(hueloft->h, c.degrees / 360);
+        EXPECT_DOUBLE_EQ(hueloft->h(), c.degrees / 360);
         EXPECT_DOUBLE_EQ(slider_degrees(), c.degrees);
         EXPECT_TRUE(hueloft->pending_draw.isActive());
     }
     // One step right from 359.5 degrees wraps to 0.5.
-    hueloft->h = 359.5 / 360;
+    hueloft->current_color().h = 359.5 / 360;
     hueloft->nudge_hue(1);
     EXPECT_NEAR(hueloft->hue_var, 0.5, 1e-9);
 }
@@ -303,8 +303,8 @@ TEST_F(PickersTest, fieldArrowsNudgeSaturationAndValue)
         double s, v;
     };
     hueloft->set_rgb({128, 64, 64}, false);
-    hueloft->s = 0.5;
-    hueloft->v = 0.5;
+    hueloft->current_color().s = 0.5;
+    hueloft->current_color().v = 0.5;
     hueloft->pending_draw.stop();
     const Case cases[] = {
         {Qt::Key_Left, 0.49, 0.5},
@@ -314,8 +314,8 @@ TEST_F(PickersTest, fieldArrowsNudgeSaturationAndValue)
     };
     for (const Case &c : cases) {
         press(sv(), c.key);
-        EXPECT_NEAR(hueloft->s, c.s, 1e-12) << c.key;
-        EXPECT_NEAR(hueloft->v, c.v, 1e-12) << c.key;
+        EXPECT_NEAR(hueloft->s(), c.s, 1e-12) << c.key;
+        EXPECT_NEAR(hueloft->v(), c.v, 1e-12) << c.key;
     }
     EXPECT_FALSE(hueloft->pending_draw.isActive());  // only the marker moved
 }
@@ -323,21 +323,21 @@ TEST_F(PickersTest, fieldArrowsNudgeSaturationAndValue)
 TEST_F(PickersTest, rightAtFullSaturationStillRefreshesAndSchedulesASave)
 {
     hueloft->set_rgb({255, 0, 0}, false);
-    ASSERT_EQ(hueloft->s, 1);
+    ASSERT_EQ(hueloft->s(), 1);
     hueloft->pending_save().stop();
     hueloft->value_vars.at("HEX")->setText(QStringLiteral("typed"));
     sv()->set_marker(QPointF(-50, -50));
 
     const KeyOutcome outcome = press(sv(), Qt::Key_Right);
     EXPECT_TRUE(outcome.accepted);
-    EXPECT_EQ(hueloft->s, 1);
+    EXPECT_EQ(hueloft->s(), 1);
     EXPECT_EQ(hueloft->value_vars.at("HEX")->text(), "#FF0000");
     EXPECT_EQ(sv()->marker(), QPointF(W - 3, 2));
     EXPECT_TRUE(hueloft->pending_save().isActive());
 
     hueloft->nudge(-5, 7);  // clamped both ways
-    EXPECT_EQ(hueloft->s, 0);
-    EXPECT_EQ(hueloft->v, 1);
+    EXPECT_EQ(hueloft->s(), 0);
+    EXPECT_EQ(hueloft->v(), 1);
 }
 
 TEST_F(PickersTest, burstOfRedrawRequestsRedrawsOnce)

@@ -68,10 +68,10 @@ TEST_F(ScreenPickTest, outcomes_setTheColorOrOnlyReport)
         make();
         use_scripted_picker();
         hueloft->add_color();
-        const Palette palette = hueloft->colors;
-        const size_t undo_depth = hueloft->undo_stack.size();
-        const std::optional<int> selected = hueloft->selected_index;
-        const double hue = hueloft->h;
+        const Palette palette = hueloft->colors();
+        const size_t undo_depth = hueloft->undo_stack().size();
+        const std::optional<int> selected = hueloft->selected_index();
+        const double hue = hueloft->h();
         hueloft->pending_save().stop();
         picker->outcomes = {row.pick};
 
@@ -82,19 +82,19 @@ TEST_F(ScreenPickTest, outcomes_setTheColorOrOnlyReport)
         ASSERT_TRUE(picker->answer());
 
         EXPECT_FALSE(hueloft->picking);
-        EXPECT_EQ(hueloft->rgb, row.color);
-        EXPECT_EQ(hueloft->status, row.status);
+        EXPECT_EQ(hueloft->rgb(), row.color);
+        EXPECT_EQ(hueloft->status(), row.status);
         EXPECT_EQ(hueloft->status_label->text(), row.status);
         const bool picked = row.status.startsWith(QLatin1String("Picked"));
         EXPECT_EQ(hueloft->pending_save().isActive(), picked) << "a pick saves like an applied value";
         if (picked)
             EXPECT_EQ(hueloft->value_vars.at(QStringLiteral("HEX"))->text(), colors::rgb_hex(row.color));
         else
-            EXPECT_EQ(hueloft->h, hue);
+            EXPECT_EQ(hueloft->h(), hue);
         // A pick is no palette change.
-        EXPECT_EQ(hueloft->colors, palette);
-        EXPECT_EQ(hueloft->undo_stack.size(), undo_depth);
-        EXPECT_EQ(hueloft->selected_index, selected);
+        EXPECT_EQ(hueloft->colors(), palette);
+        EXPECT_EQ(hueloft->undo_stack().size(), undo_depth);
+        EXPECT_EQ(hueloft->selected_index(), selected);
     }
 }
 
@@ -106,12 +106,12 @@ TEST_F(ScreenPickTest, secondRequestWhilePicking_isIgnored)
     EXPECT_EQ(picker->picks, 1);
     ASSERT_TRUE(picker->answer());
     EXPECT_FALSE(picker->answer());
-    EXPECT_EQ(hueloft->rgb, (Rgb{1, 2, 3}));
+    EXPECT_EQ(hueloft->rgb(), (Rgb{1, 2, 3}));
     // Once it has ended, the next one starts.
     hueloft->pick_screen();
     EXPECT_EQ(picker->picks, 2);
     ASSERT_TRUE(picker->answer());
-    EXPECT_EQ(hueloft->rgb, (Rgb{4, 5, 6}));
+    EXPECT_EQ(hueloft->rgb(), (Rgb{4, 5, 6}));
 }
 
 TEST_F(ScreenPickTest, button_sitsAfterPasteColorAndStartsAPick)
@@ -138,7 +138,7 @@ TEST_F(ScreenPickTest, button_sitsAfterPasteColorAndStartsAPick)
     EXPECT_EQ(picker->picks, 1);
     picker->outcomes = {ScreenPick::cancelled()};
     picker->answer();
-    EXPECT_EQ(hueloft->status, CANCELLED);
+    EXPECT_EQ(hueloft->status(), CANCELLED);
 }
 
 TEST_F(ScreenPickTest, chord_startsAPickFromEveryWidget)
@@ -227,9 +227,9 @@ TEST_F(ScreenPickTest, offscreenPicker_failsLater)
     hueloft->screen_picker = make_screen_picker();
     hueloft->set_status(QStringLiteral("ready"));
     hueloft->pick_screen();
-    EXPECT_EQ(hueloft->status, QStringLiteral("ready")) << "the answer comes from the event loop";
+    EXPECT_EQ(hueloft->status(), QStringLiteral("ready")) << "the answer comes from the event loop";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !hueloft->picking; }, 5000));
-    EXPECT_EQ(hueloft->status, UNAVAILABLE);
-    EXPECT_EQ(hueloft->rgb, (Rgb{139, 232, 216}));
+    EXPECT_EQ(hueloft->status(), UNAVAILABLE);
+    EXPECT_EQ(hueloft->rgb(), (Rgb{139, 232, 216}));
     EXPECT_FALSE(hueloft->picking);
 }

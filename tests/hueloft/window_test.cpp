@@ -64,8 +64,8 @@ protected:
 
 TEST_F(WindowTest, construction_showsTheDefaultColorEverywhere)
 {
-    EXPECT_EQ(hueloft->status, QStringLiteral("Choose a color. Build a world."));
-    EXPECT_EQ(hueloft->status_label->text(), hueloft->status);
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Choose a color. Build a world."));
+    EXPECT_EQ(hueloft->status_label->text(), hueloft->status());
     EXPECT_EQ(hueloft->hue_label->text(), QStringLiteral("Hue 169.7°  •  Saturation 40.1%  •  Value 91.0%"));
     EXPECT_EQ(hueloft->value_vars.at("HEX")->text(), QStringLiteral("#8BE8D8"));
     EXPECT_EQ(hueloft->value_vars.at("RGB")->text(), QStringLiteral("rgb(139, 232, 216)"));
@@ -77,13 +77,13 @@ TEST_F(WindowTest, construction_showsTheDefaultColorEverywhere)
     auto *preview = static_cast<PlainLabel *>(hueloft->preview);
     EXPECT_EQ(preview->background(), QColor(139, 232, 216));
     EXPECT_EQ(preview->foreground(), QColor(colors::ink({139, 232, 216})));
-    EXPECT_DOUBLE_EQ(hueloft->h, 0.471326164874552);
-    EXPECT_DOUBLE_EQ(hueloft->hue_var, hueloft->h * 360.0);
+    EXPECT_DOUBLE_EQ(hueloft->h(), 0.471326164874552);
+    EXPECT_DOUBLE_EQ(hueloft->hue_var, hueloft->h() * 360.0);
     EXPECT_EQ(hueloft->hue_slider->value(), 169677);
     EXPECT_EQ(hueloft->name_field->text(), QStringLiteral("My first palette"));
     EXPECT_EQ(hueloft->harmony_combo->currentText(), QStringLiteral("Analogous"));
     EXPECT_EQ(hueloft->format_combo->currentText(), QStringLiteral("HEX"));
-    EXPECT_EQ(hueloft->colors, (Palette{{139, 232, 216}, {255, 183, 155}, {185, 174, 255}, {243, 217, 121}, {16, 21, 31}}));
+    EXPECT_EQ(hueloft->colors(), (Palette{{139, 232, 216}, {255, 183, 155}, {185, 174, 255}, {243, 217, 121}, {16, 21, 31}}));
     EXPECT_EQ(hueloft->background, (Rgb{255, 255, 255}));
 }
 
@@ -224,7 +224,7 @@ TEST_F(WindowTest, wheel_movesNothingWhenTheContentFits)
 TEST_F(WindowTest, setName_writesTheFieldAndSchedulesASaveEveryTime)
 {
     hueloft->set_name(QStringLiteral("Sea glass"));
-    EXPECT_EQ(hueloft->name, QStringLiteral("Sea glass"));
+    EXPECT_EQ(hueloft->name(), QStringLiteral("Sea glass"));
     EXPECT_EQ(hueloft->name_field->text(), QStringLiteral("Sea glass"));
     EXPECT_TRUE(hueloft->pending_save().isActive());
 
@@ -238,14 +238,14 @@ TEST_F(WindowTest, typingAName_updatesTheNameAndSchedulesASave)
     hueloft->name_field->clear();
     hueloft->pending_save().stop();
     QTest::keyClicks(hueloft->name_field, QStringLiteral("Dusk"));
-    EXPECT_EQ(hueloft->name, QStringLiteral("Dusk"));
+    EXPECT_EQ(hueloft->name(), QStringLiteral("Dusk"));
     EXPECT_TRUE(hueloft->pending_save().isActive());
 }
 
 TEST_F(WindowTest, setStatus_showsTheTextInTheStatusLine)
 {
     hueloft->set_status(QStringLiteral("Copied #8BE8D8"));
-    EXPECT_EQ(hueloft->status, QStringLiteral("Copied #8BE8D8"));
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Copied #8BE8D8"));
     EXPECT_EQ(hueloft->status_label->text(), QStringLiteral("Copied #8BE8D8"));
 }
 
@@ -330,13 +330,13 @@ TEST_F(WindowTest, hueSlider_userMovesChangeTheHueAndProgramWritesDoNotFeedBack)
 {
     hueloft->hue_slider->setValue(90000);  // a user move: signals are live
     EXPECT_DOUBLE_EQ(hueloft->hue_var, 90.0);
-    EXPECT_DOUBLE_EQ(hueloft->h, 0.25);
+    EXPECT_DOUBLE_EQ(hueloft->h(), 0.25);
     EXPECT_TRUE(hueloft->pending_draw.isActive());
 
     // set_rgb moves the knob to the exact hue of the color, and the color stays exact.
     hueloft->set_rgb({23, 145, 237});
-    EXPECT_EQ(hueloft->rgb, (Rgb{23, 145, 237}));
-    EXPECT_EQ(hueloft->hue_slider->value(), int(std::lround(hueloft->h * 360000)));
-    EXPECT_DOUBLE_EQ(hueloft->hue_var, hueloft->h * 360.0);
+    EXPECT_EQ(hueloft->rgb(), (Rgb{23, 145, 237}));
+    EXPECT_EQ(hueloft->hue_slider->value(), int(std::lround(hueloft->h() * 360000)));
+    EXPECT_DOUBLE_EQ(hueloft->hue_var, hueloft->h() * 360.0);
     EXPECT_FALSE(hueloft->updating);
 }

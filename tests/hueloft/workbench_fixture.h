@@ -9,12 +9,15 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 
 // The window's button or label that shows exactly this text.
@@ -32,6 +35,31 @@ inline QLabel *label(QWidget *root, const QString &text)
         if (l->text() == text)
             return l;
     return nullptr;
+}
+
+// Changes the palette state behind the workbench's back, as a direct write of its fields
+// would: no history step, no redraw and no save (a test redraws when it needs the shelf).
+inline void change_palette_state(Hueloft &workbench, const std::function<void(model::PaletteState &)> &change)
+{
+    model::PaletteState state = workbench.document().snapshot();
+    change(state);
+    const QSignalBlocker quiet(&workbench.document());
+    workbench.document().reset(std::move(state));
+}
+
+inline void set_colors(Hueloft &workbench, const Palette &colors)
+{
+    change_palette_state(workbench, [&](model::PaletteState &state) { state.colors = colors; });
+}
+
+inline void set_selected_index(Hueloft &workbench, std::optional<int> index)
+{
+    change_palette_state(workbench, [&](model::PaletteState &state) { state.selected_index = index; });
+}
+
+inline void clear_undo_stack(Hueloft &workbench)
+{
+    change_palette_state(workbench, [](model::PaletteState &state) { state.undo_stack.clear(); });
 }
 
 inline QByteArray read_bytes(const QString &path)

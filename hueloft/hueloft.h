@@ -152,7 +152,6 @@ public:
     // user's settings keep, else the user's documents folder (a folder that is gone is passed over).
     QString dialog_folder();
     void remember_folder(const QString &chosen_path);  // the folder of a path a dialog gave
-    QString last_folder;  // this session's, empty until a dialog gave a path
 
     // ---- palette files of other programs, drag and drop (hueloft_interchange.cpp) ----
     // Opens the first of the files that reads as a palette, judged by content: a Hueloft
@@ -172,12 +171,8 @@ public:
     int shelf_scroll_step() const;  // the pixels one step scrolls now: negative to the left, 0 none
     void scroll_shelf();            // one step, run by shelf_scroll
     QTimer shelf_scroll;            // repeating while a drag rests near the shelf's edge
-    std::optional<QPoint> shelf_drag;
-    bool shelf_drag_moves = false;  // a swatch of this shelf, not colors from elsewhere
-    QWidget *insertion_line = nullptr;
     // Palette files over the window: the cue that a drop opens them (none: hidden).
     void show_drop_cue(const QStringList &files);
-    QWidget *drop_cue = nullptr;
     QMimeData *swatch_mime(int index) const;  // the caller owns it
     void drag_swatch(QWidget *source, int index);
     void _accept_drops();
@@ -213,20 +208,11 @@ public:
     void check_look_alikes();          // finds and marks the swatches alike under the simulation
     QString look_alike_sentence() const;
     colors::Vision vision_var = colors::Vision::normal;   // not saved
-    bool background_from_swatch = false;                  // the background came from a swatch
-    std::vector<colors::SwatchPair> look_alikes;          // of the palette under vision_var
-    std::vector<colors::SwatchPair> reported_look_alikes; // as the status line last named them
-    QPushButton *white_button = nullptr;
-    QPushButton *black_button = nullptr;
-    QPushButton *swatch_background_button = nullptr;
-    QComboBox *vision_combo = nullptr;
-    std::array<QWidget *, 2> vision_chips{};   // "Simulating ..." beside the preview and on the shelf
 
     // ---- picking from the screen (hueloft_screen_pick.cpp) ----
     void pick_screen();
     void finish_pick(const ScreenPick &pick);
     bool picking = false;  // a pick is under way
-    QPointer<QWidget> pick_origin;  // the control that had the focus when the pick began
 
     // ---- text variables written by the program ----
     void set_status(const QString &text);
@@ -248,16 +234,12 @@ public:
     const QString &status() const { return status_text; }
     model::PaletteDocument &document() { return palette_document; }
     model::CurrentColor &current_color() { return current; }
-
-    QWidget *root;
-    std::shared_ptr<Writer> writer;   // what saves and exports write through
-    model::WorkspaceFile workspace_file;
+    model::WorkspaceFile &workspace() { return workspace_file; }
     const QString &state_path() const { return workspace_file.path(); }
     QTimer &pending_save() { return workspace_file.pending_save(); }  // single shot, SAVE_DELAY_MS
+
     QTimer pending_draw;  // single shot, DRAW_DELAY_MS, runs draw_sv; active = a redraw is pending
     bool sv_painted = false;  // the field has shown its first frame
-    std::future<QImage> first_picture;  // made while the window appears
-    double first_picture_hue = 0;
     bool updating = false;
     double hue_var = 0;
     QString format_var = QStringLiteral("HEX");
@@ -268,6 +250,34 @@ public:
     std::unique_ptr<Clipboard> clipboard;
     std::unique_ptr<Dialogs> dialogs;
     std::unique_ptr<ScreenPicker> screen_picker;
+    QTimer toast_timer;  // single shot, TOAST_MS, hides the status overlay
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    class DropFilter;      // drags and drops over the window (hueloft_interchange.cpp)
+    class ShortcutFilter;  // the chords on the whole window (hueloft_clipboard.cpp)
+
+    void palette_changed();         // the shelf, the name field and a save follow every palette change
+    void show_name();               // the name field and the shelf's accessible name show the palette's name
+
+    QWidget *root;
+    std::shared_ptr<Writer> writer;   // what saves and exports write through
+    model::WorkspaceFile workspace_file;
+    model::PaletteDocument palette_document;
+    model::CurrentColor current;
+    QString status_text = START_STATUS;
+
+    std::future<QImage> first_picture;  // made while the window appears
+    double first_picture_hue = 0;
+    QString last_folder;  // of the file dialogs in this session, empty until a dialog gave a path
+    std::optional<QPoint> shelf_drag;
+    bool shelf_drag_moves = false;  // a swatch of this shelf, not colors from elsewhere
+    bool background_from_swatch = false;                  // the background came from a swatch
+    std::vector<colors::SwatchPair> look_alikes;          // of the palette under vision_var
+    std::vector<colors::SwatchPair> reported_look_alikes; // as the status line last named them
+    QPointer<QWidget> pick_origin;  // the control that had the focus when the pick began
 
     // ---- widgets, made by _build ----
     QStyle *style = nullptr;
@@ -293,20 +303,16 @@ public:
     QComboBox *format_combo = nullptr;
     QLabel *status_label = nullptr;
     QLabel *toast = nullptr;    // the status overlay at the window's bottom edge
-    QTimer toast_timer;         // single shot, TOAST_MS, hides the overlay
     // The Tab neighbours of the strips whose swatches are rebuilt.
     std::map<QWidget *, std::pair<QWidget *, QWidget *>> focus_gaps;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void palette_changed();         // the shelf, the name field and a save follow every palette change
-    void show_name();               // the name field and the shelf's accessible name show the palette's name
-
-    model::PaletteDocument palette_document;
-    model::CurrentColor current;
-    QString status_text = START_STATUS;
+    QWidget *insertion_line = nullptr;  // where a dragged swatch will land
+    QWidget *drop_cue = nullptr;        // over the window while palette files are dragged over it
+    QPushButton *white_button = nullptr;
+    QPushButton *black_button = nullptr;
+    QPushButton *swatch_background_button = nullptr;
+    QComboBox *vision_combo = nullptr;
+    std::array<QWidget *, 2> vision_chips{};   // "Simulating ..." beside the preview and on the shelf
 
     void fit_shell();               // sizes the page content to the viewport's width
     void scroll_page(int delta);    // the wheel: whole notches of a tenth of the visible height

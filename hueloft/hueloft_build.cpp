@@ -192,6 +192,7 @@ void Hueloft::_build()
     // The page: one vertical scroll area whose content is never narrower than 920 and
     // exactly as tall as it asks; the wheel anywhere in the window scrolls it.
     viewport = new QScrollArea;
+    viewport->setObjectName(QStringLiteral("viewport"));
     viewport->setFrameShape(QFrame::NoFrame);
     viewport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport->setWidgetResizable(false);
@@ -222,6 +223,7 @@ void Hueloft::_build()
 
     // The rainbow rule.
     rainbow_rule = new RainbowCanvas(5);
+    rainbow_rule->setObjectName(QStringLiteral("rainbow_rule"));
     connect(rainbow_rule, &RainbowCanvas::resized, this,
             [this](int width, int) { draw_rainbow(rainbow_rule, width, 5); });
     add(page, rainbow_rule, 18, 20);
@@ -245,6 +247,7 @@ void Hueloft::_build()
     QBoxLayout *picker_box = box(picker);
     add(picker_box, make_label(QStringLiteral("01  /  EXPLORE THE SPECTRUM"), "Panel"), 0, 12, 0, Qt::AlignLeft);
     sv = new ColorField;
+    sv->setObjectName(QStringLiteral("sv"));
     sv->setAccessibleName(QStringLiteral("Saturation and value field"));
     set_accessible_role(sv, QAccessible::Canvas);  // two values at once: read as text
     connect(sv, &ColorField::resized, this, [this] { schedule_draw(); });
@@ -252,6 +255,7 @@ void Hueloft::_build()
     connect(sv, &ColorField::nudged, this, [this](double ds, double dv) { nudge(ds, dv); });
     add(picker_box, sv, 0, 0, 1);
     hue_canvas = new HueStrip;
+    hue_canvas->setObjectName(QStringLiteral("hue_canvas"));
     hue_canvas->setAccessibleName(QStringLiteral("Hue strip"));
     set_accessible_role(hue_canvas, QAccessible::Slider);
     connect(hue_canvas, &HueStrip::resized, this, [this](int width, int) { draw_rainbow(hue_canvas, width, 24); });
@@ -259,6 +263,7 @@ void Hueloft::_build()
     connect(hue_canvas, &HueStrip::nudged, this, [this](double degrees) { nudge_hue(degrees); });
     add(picker_box, hue_canvas, 12, 0);
     hue_slider = new QSlider(Qt::Horizontal);
+    hue_slider->setObjectName(QStringLiteral("hue_slider"));
     hue_slider->setRange(0, 360 * HUE_SLIDER_STEPS);
     hue_slider->setSingleStep(HUE_SLIDER_STEPS);
     hue_slider->setPageStep(10 * HUE_SLIDER_STEPS);
@@ -274,6 +279,7 @@ void Hueloft::_build()
     });
     add(picker_box, hue_slider, 8, 0);
     hue_label = make_label(QString(), "Panel");
+    hue_label->setObjectName(QStringLiteral("hue_label"));
     add(picker_box, hue_label, 5, 0, 0, Qt::AlignLeft);
     add(picker_box,
         new BulletLabel(QStringLiteral("Drag to choose • arrow keys adjust • exact RGB inputs reach every 24-bit value"),
@@ -292,6 +298,7 @@ void Hueloft::_build()
     preview_label->setFont(semibold_font(28));
     preview_label->setFixedHeight(2 * preview_label->fontMetrics().lineSpacing() + 4);
     preview = preview_label;
+    preview->setObjectName(QStringLiteral("preview"));
     add(right_box, preview, 12, 12);
     // Shown while the vision preview simulates: the color above is not the color itself.
     auto *preview_chip = new Chip(QMargins(0, 0, 0, 12));
@@ -315,6 +322,7 @@ void Hueloft::_build()
         form_label->setFixedWidth(label_column);
         add(box(row), form_label);
         auto *field = new QLineEdit;
+        field->setObjectName(QStringLiteral("value_") + form);
         field->setMinimumWidth(chars(field, 25) + 2 * 9 + 2);
         field->setAccessibleName(form + QStringLiteral(" value"));
         connect(field, &QLineEdit::returnPressed, this, [this, form] { apply_value(form); });
@@ -340,6 +348,7 @@ void Hueloft::_build()
         QFrame *holder = make_frame(QBoxLayout::TopToBottom, "Panel");
         add(box(holder), make_label(QString(QChar(u"RGB"[k])), "Panel"), 0, 0, 0, Qt::AlignLeft);
         channels[k] = new ChannelSpinBox;
+        channels[k]->setObjectName(QStringLiteral("channel_") + QChar(u"RGB"[k]));
         static const char *const channel_names[] = {"Red channel", "Green channel", "Blue channel"};
         channels[k]->setAccessibleName(QString::fromLatin1(channel_names[k]));
         connect(channels[k]->findChild<QLineEdit *>(), &QLineEdit::textChanged, this,
@@ -375,13 +384,17 @@ void Hueloft::_build()
     sample->setContentsMargins(0, 10, 0, 10);
     sample->setFixedHeight(sample->fontMetrics().lineSpacing() + 2 * 10);
     contrast_label = sample;
+    contrast_label->setObjectName(QStringLiteral("contrast_label"));
     add(right_box, contrast_label, 5, 5);
     contrast_info = wrapping_label(QString(), "Panel", 320);
+    contrast_info->setObjectName(QStringLiteral("contrast_info"));
     add(right_box, contrast_info);
 
     QFrame *bg_row = make_frame(QBoxLayout::LeftToRight, "Panel");
     white_button = make_button(QStringLiteral("White background"));
+    white_button->setObjectName(QStringLiteral("white_button"));
     black_button = make_button(QStringLiteral("Black background"));
+    black_button->setObjectName(QStringLiteral("black_button"));
     connect(white_button, &QPushButton::clicked, this, [this] { set_background({255, 255, 255}); });
     connect(black_button, &QPushButton::clicked, this, [this] { set_background({0, 0, 0}); });
     // Each button centred in its half of the row.
@@ -395,6 +408,7 @@ void Hueloft::_build()
     // selected swatch's color, kept until another background is chosen.
     QFrame *swatch_bg_row = make_frame(QBoxLayout::LeftToRight, "Panel");
     swatch_background_button = make_button(QStringLiteral("Selected swatch"));
+    swatch_background_button->setObjectName(QStringLiteral("swatch_background_button"));
     swatch_background_button->setAccessibleName(QStringLiteral("Selected swatch background"));
     swatch_background_button->setEnabled(false);
     connect(swatch_background_button, &QPushButton::clicked, this, [this] { set_swatch_background(); });
@@ -418,6 +432,7 @@ void Hueloft::_build()
     QLabel *harmonies_label = make_label(QStringLiteral("COLOR HARMONIES"), "Muted");
     add(box(harmonies), harmonies_label, 0, 12);
     harmony_combo = new DropDown;
+    harmony_combo->setObjectName(QStringLiteral("harmony_combo"));
     harmony_combo->addItems(colors::HARMONY_KINDS);
     harmony_combo->setCurrentText(harmony_var);
     harmony_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -446,12 +461,14 @@ void Hueloft::_build()
     palette_top->setAccessibleName(QStringLiteral("Build your palette"));
     add(box(palette_top), make_label(QStringLiteral("03  /  BUILD YOUR PALETTE"), "Muted"));
     name_field = new QLineEdit(name());
+    name_field->setObjectName(QStringLiteral("name_field"));
     name_field->setFixedWidth(chars(name_field, 26) + 2 * 9 + 2);
     name_field->setAccessibleName(QStringLiteral("Palette name"));
     connect(name_field, &QLineEdit::textEdited, this, [this](const QString &text) { set_name(text); });
     add(box(palette_top), name_field, 14, 14);
     // The vision preview: draws the swatches as people with a color-vision deficiency see them.
     vision_combo = new DropDown;
+    vision_combo->setObjectName(QStringLiteral("vision_combo"));
     vision_combo->addItems(VISION_NAMES);
     vision_combo->setAccessibleName(QStringLiteral("Vision preview"));
     vision_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -469,7 +486,9 @@ void Hueloft::_build()
     add(box(palette_top), shelf_chip);
     box(palette_top)->addStretch(1);
     redo_button = make_button(QStringLiteral("Redo"));
+    redo_button->setObjectName(QStringLiteral("redo_button"));
     undo_button = make_button(QStringLiteral("Undo"));
+    undo_button->setObjectName(QStringLiteral("undo_button"));
     redo_button->setToolTip(QStringLiteral("Redo the palette change (Ctrl+Y or Ctrl+Shift+Z)"));
     undo_button->setToolTip(QStringLiteral("Undo the last palette change (Ctrl+Z)"));
     connect(redo_button, &QPushButton::clicked, this, [this] { redo(); });
@@ -505,6 +524,7 @@ void Hueloft::_build()
     connect(copy_palette_button, &QPushButton::clicked, this, [this] { copy_palette(); });
     add(box(footer_controls), copy_palette_button);
     format_combo = new DropDown;
+    format_combo->setObjectName(QStringLiteral("format_combo"));
     format_combo->addItems({QStringLiteral("HEX"), QStringLiteral("RGB"), QStringLiteral("HSL"), QStringLiteral("CSS")});
     format_combo->setCurrentText(format_var);
     format_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

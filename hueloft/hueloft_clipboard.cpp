@@ -79,11 +79,13 @@ bool is_text_input(const QWidget *widget)
            || qobject_cast<const QComboBox *>(widget);
 }
 
+}  // namespace
+
 // Watches the key events of the whole window and hands the seven chords to
 // Hueloft::shortcut. A chord's ShortcutOverride is accepted, so that it always
 // arrives as a key press at the focused widget; the key press then either runs
 // the action and stops there, or goes on to the focused text input.
-class ShortcutFilter final : public QObject {
+class Hueloft::ShortcutFilter final : public QObject {
 public:
     explicit ShortcutFilter(Hueloft *workbench) : QObject(workbench), workbench(workbench) {}
 
@@ -114,8 +116,6 @@ protected:
 private:
     Hueloft *workbench;
 };
-
-}  // namespace
 
 // The key event goes to the widget with the keyboard focus (the window itself when
 // no widget has it). Copy, paste, undo and redo are left to a focused text input;

@@ -108,13 +108,15 @@ bool contains(const QWidget *outer, const QWidget *widget)
     return outer && (widget == outer || outer->isAncestorOf(widget));
 }
 
+}  // namespace
+
 // Watches drags over the whole window. Files open anywhere, and a cue over the window
 // says so while they are over it; on the palette shelf a text adds its colors and a
 // swatch of the same shelf moves, with a line where it will land; on the preview and the
 // value fields a text sets the current color. Anything else is left to the widget under
 // the pointer (the name field takes text as text). A color dragged without text counts
 // as its hex text.
-class DropFilter final : public QObject {
+class Hueloft::DropFilter final : public QObject {
 public:
     explicit DropFilter(Hueloft *workbench) : QObject(workbench), workbench(workbench) {}
 
@@ -188,6 +190,8 @@ private:
 
     Hueloft *workbench;
 };
+
+namespace {
 
 // The line between two swatches where a dragged one will land: ACCENT, as tall as a swatch.
 class InsertionLine final : public QWidget {
@@ -356,6 +360,7 @@ void Hueloft::show_shelf_drag(std::optional<QPoint> global, bool moves_swatch)
     }
     if (!insertion_line) {
         insertion_line = new InsertionLine(palette_inner);
+        insertion_line->setObjectName(QStringLiteral("insertion_line"));
         shelf_scroll.setInterval(SHELF_SCROLL_MS);
         connect(&shelf_scroll, &QTimer::timeout, this, [this] { scroll_shelf(); });
     }
@@ -418,8 +423,10 @@ void Hueloft::show_drop_cue(const QStringList &files)
             drop_cue->hide();
         return;
     }
-    if (!drop_cue)
+    if (!drop_cue) {
         drop_cue = new DropCue(root);
+        drop_cue->setObjectName(QStringLiteral("drop_cue"));
+    }
     static_cast<DropCue *>(drop_cue)->set_text(
         files.size() == 1 ? QStringLiteral("Drop to open this palette")
                           : QStringLiteral("Drop to open the first of these %1 files that reads as a palette")

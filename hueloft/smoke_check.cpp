@@ -74,13 +74,14 @@ int run_smoke_check(QWidget &root, Hueloft &hl, const QString &report_path)
          }},
         {"render the picker texture", [&] {
              hl.draw_sv();
-             check(hl.sv && !hl.sv->texture().isNull(), "the color field has no texture");
+             const auto *field = root.findChild<ColorField *>(QStringLiteral("sv"));
+             check(field && !field->texture().isNull(), "the color field has no texture");
          }},
         {"remember the start palette", [&] { start = hl.colors(); }},
         {"select #0080FF", [&] {
              hl.set_rgb(blue, false);
-             check(hl.value_vars.at(QStringLiteral("HEX"))->text() == QStringLiteral("#0080FF"),
-                   "the HEX field does not read #0080FF");
+             const auto *hex = root.findChild<QLineEdit *>(QStringLiteral("value_HEX"));
+             check(hex && hex->text() == QStringLiteral("#0080FF"), "the HEX field does not read #0080FF");
          }},
         {"add the color", [&] {
              hl.add_color();
@@ -100,8 +101,8 @@ int run_smoke_check(QWidget &root, Hueloft &hl, const QString &report_path)
              for (const char *form : {"HEX", "RGB", "HSL", "CSS"}) {
                  const Palette before = hl.colors();
                  hl.format_var = QString::fromLatin1(form);
-                 if (hl.format_combo)
-                     hl.format_combo->setCurrentText(hl.format_var);
+                 if (auto *format_combo = root.findChild<QComboBox *>(QStringLiteral("format_combo")))
+                     format_combo->setCurrentText(hl.format_var);
                  hl.copy_palette();
                  hl.paste_palette();
                  check(hl.colors() == doubled(before), "the pasted palette is not the palette twice");

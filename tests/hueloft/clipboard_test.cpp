@@ -117,7 +117,7 @@ TEST_F(ClipboardTest, pasteColor_eachFormBecomesCurrentColor)
         hueloft->paste_color();
         EXPECT_EQ(hueloft->rgb(), row.color);
         EXPECT_EQ(hueloft->status(), QStringLiteral("Pasted ") + row.hex);
-        EXPECT_EQ(hueloft->value_vars.at(QStringLiteral("HEX"))->text(), row.hex);
+        EXPECT_EQ(ui().value_field(QStringLiteral("HEX"))->text(), row.hex);
         EXPECT_TRUE(hueloft->pending_save().isActive());
         EXPECT_EQ(hueloft->colors().size(), 5u);
         EXPECT_TRUE(hueloft->undo_stack().empty());
@@ -152,7 +152,7 @@ TEST_F(ClipboardTest, copyPaletteThenPaste_doublesItInEveryForm)
         make();
         const Palette start = spread_colors(64);
         set_palette(start);
-        hueloft->format_combo->setCurrentText(form);  // the drop-down the user picks from
+        ui().format_combo()->setCurrentText(form);  // the drop-down the user picks from
 
         hueloft->copy_palette();
         EXPECT_EQ(hueloft->status(), QStringLiteral("Copied 64 colors as %1.").arg(form));
@@ -184,7 +184,7 @@ TEST_F(ClipboardTest, pastePalette_of65OntoItself_refusedWhole)
 TEST_F(ClipboardTest, copyPalette_singleSwatchStillSaysColors)
 {
     set_palette({Rgb{1, 2, 3}});
-    hueloft->format_combo->setCurrentText(QStringLiteral("RGB"));
+    ui().format_combo()->setCurrentText(QStringLiteral("RGB"));
     hueloft->copy_palette();
     EXPECT_EQ(hueloft->status(), QStringLiteral("Copied 1 colors as RGB."));
     EXPECT_EQ(clip->content, QStringLiteral("rgb(1, 2, 3)"));
@@ -305,15 +305,15 @@ protected:
     QWidget *target(const QString &which) const
     {
         if (which == QLatin1String("HEX field"))
-            return hueloft->value_vars.at(QStringLiteral("HEX"));
+            return ui().value_field(QStringLiteral("HEX"));
         if (which == QLatin1String("channel spin box"))
-            return hueloft->channels[1];
+            return ui().channel(1);
         if (which == QLatin1String("name field"))
-            return hueloft->name_field;
+            return ui().name_field();
         if (which == QLatin1String("drop-down"))
-            return hueloft->harmony_combo;
+            return ui().harmony_combo();
         if (which == QLatin1String("color field"))
-            return hueloft->sv;
+            return ui().sv();
         for (QPushButton *button : root->findChildren<QPushButton *>()) {
             if (button->text() == QLatin1String("Add harmony"))
                 return button;
@@ -414,7 +414,7 @@ TEST_F(ShortcutTest, routingTable_textInputsKeepCopyPasteUndoRedo)
 
 TEST_F(ShortcutTest, hexField_copiesAndPastesItsOwnText)
 {
-    QLineEdit *hex = hueloft->value_vars.at(QStringLiteral("HEX"));
+    QLineEdit *hex = ui().value_field(QStringLiteral("HEX"));
     press_on(hex, Qt::Key_A, Qt::ControlModifier);  // select all
     QTest::keyClick(hex, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("#8BE8D8"));
@@ -430,7 +430,7 @@ TEST_F(ShortcutTest, hexField_copiesAndPastesItsOwnText)
 
 TEST_F(ShortcutTest, nameField_undoesItsOwnTyping_paletteChordsStillAct)
 {
-    QLineEdit *field = hueloft->name_field;
+    QLineEdit *field = ui().name_field();
     press_on(field, Qt::Key_End, Qt::NoModifier);
     QTest::keyClicks(field, QStringLiteral("!"));
     ASSERT_EQ(field->text(), DEFAULT_NAME + QLatin1Char('!'));
@@ -450,7 +450,7 @@ TEST_F(ShortcutTest, undoChordWithEmptyHistory_stillReports)
     root->show();
     QApplication::setActiveWindow(root.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
-    ASSERT_FALSE(hueloft->undo_button->isEnabled());
+    ASSERT_FALSE(ui().undo_button()->isEnabled());
     press_on(target(QStringLiteral("color field")), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(hueloft->status(), QStringLiteral("No palette change to restore."));
 }
@@ -503,7 +503,7 @@ TEST_F(ShortcutTest, swatchKeys_deleteAndAltArrowsActOnTheFocusedShelfSwatch)
 
     // Elsewhere the keys are the focused control's own.
     hueloft->set_status(QStringLiteral("ready"));
-    QLineEdit *hex = hueloft->value_vars.at(QStringLiteral("HEX"));
+    QLineEdit *hex = ui().value_field(QStringLiteral("HEX"));
     press_on(hex, Qt::Key_Home, Qt::NoModifier);
     QTest::keyClick(hex, Qt::Key_Delete);
     EXPECT_EQ(hex->text(), QStringLiteral("8BE8D8"));
@@ -524,9 +524,9 @@ TEST_F(ShortcutTest, tooltips_nameTheKeys)
 {
     const QString add = button(root.get(), QStringLiteral("+ Add to palette"))->toolTip();
     EXPECT_TRUE(add.contains(QStringLiteral("Insert")) && add.contains(QStringLiteral("Ctrl+D"))) << add.toStdString();
-    EXPECT_TRUE(hueloft->redo_button->toolTip().contains(QStringLiteral("Ctrl+Shift+Z")));
-    EXPECT_TRUE(hueloft->redo_button->toolTip().contains(QStringLiteral("Ctrl+Y")));
-    EXPECT_TRUE(hueloft->undo_button->toolTip().contains(QStringLiteral("Ctrl+Z")));
+    EXPECT_TRUE(ui().redo_button()->toolTip().contains(QStringLiteral("Ctrl+Shift+Z")));
+    EXPECT_TRUE(ui().redo_button()->toolTip().contains(QStringLiteral("Ctrl+Y")));
+    EXPECT_TRUE(ui().undo_button()->toolTip().contains(QStringLiteral("Ctrl+Z")));
     const QString swatch = hueloft->shelf_swatch(0)->toolTip();
     EXPECT_TRUE(swatch.contains(QStringLiteral("Delete")) && swatch.contains(QStringLiteral("Alt+Left")) &&
                 swatch.contains(QStringLiteral("Alt+Right")))

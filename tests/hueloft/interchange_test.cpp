@@ -93,7 +93,7 @@ protected:
 
     QPushButton *swatch(int index) const
     {
-        return qobject_cast<QPushButton *>(hueloft->palette_inner->layout()->itemAt(index)->widget());
+        return qobject_cast<QPushButton *>(ui().palette_inner()->layout()->itemAt(index)->widget());
     }
 
     // A drag that enters target at pos and drops there, as the window system delivers it:
@@ -386,8 +386,8 @@ TEST_F(InterchangeTest, droppedFile_opensAnywhereOnTheWindow)
     const QString path = file("drop.gpl", "GIMP Palette\nName: Dropped\n10 20 30\n");
     for (int kind = 0; kind < 5; ++kind) {
         make();
-        QWidget *const targets[] = {root.get(), hueloft->palette_inner, hueloft->preview, hueloft->value_vars.at("HEX"),
-                                    hueloft->name_field};
+        QWidget *const targets[] = {root.get(), ui().palette_inner(), ui().preview(), ui().value_field("HEX"),
+                                    ui().name_field()};
         QWidget *target = targets[kind];
         SCOPED_TRACE(target->metaObject()->className());
         const auto data = files({path});
@@ -434,7 +434,7 @@ TEST_F(InterchangeTest, severalDroppedFiles_theFirstThatReadsOpensAndTheStatusSa
 TEST_F(InterchangeTest, textDroppedOnTheShelf_addsItsColorsAsPastePaletteDoes)
 {
     auto data = text("background: #112233; color: rgb(4, 5, 6)");
-    EXPECT_TRUE(drop(hueloft->palette_inner, *data));
+    EXPECT_TRUE(drop(ui().palette_inner(), *data));
     EXPECT_EQ(hueloft->status(), "Added 2 color(s). Palette has 7 swatches.");
     EXPECT_EQ(hueloft->colors().back(), (Rgb{4, 5, 6}));
     EXPECT_EQ(hueloft->selected_index(), 6);
@@ -442,7 +442,7 @@ TEST_F(InterchangeTest, textDroppedOnTheShelf_addsItsColorsAsPastePaletteDoes)
 
     // The shelf's empty part right of the swatches takes it too.
     data = text("#FFFFFF");
-    EXPECT_TRUE(drop(hueloft->palette_canvas->viewport(), *data, {900, 20}));
+    EXPECT_TRUE(drop(ui().palette_canvas()->viewport(), *data, {900, 20}));
     EXPECT_EQ(hueloft->colors().size(), 8u);
 
     const Snapshot before = snapshot();
@@ -457,7 +457,7 @@ TEST_F(InterchangeTest, textDroppedOnTheShelf_addsItsColorsAsPastePaletteDoes)
     };
     for (const Row &row : rows) {
         data = text(row.text);
-        EXPECT_TRUE(drop(hueloft->palette_inner, *data));
+        EXPECT_TRUE(drop(ui().palette_inner(), *data));
         EXPECT_EQ(hueloft->status(), row.status);
         EXPECT_EQ(snapshot(), before);
     }
@@ -468,13 +468,13 @@ TEST_F(InterchangeTest, textDroppedOnThePreviewOrAValueField_setsTheCurrentColor
     for (const char *form : {"", "HEX", "RGB", "HSL"}) {
         SCOPED_TRACE(form);
         make();
-        QWidget *target = *form ? static_cast<QWidget *>(hueloft->value_vars.at(form)) : hueloft->preview;
+        QWidget *target = *form ? static_cast<QWidget *>(ui().value_field(form)) : ui().preview();
         hueloft->pending_save().stop();
         auto data = text("  rgb(1, 2, 3) ");
         EXPECT_TRUE(drop(target, *data));
         EXPECT_EQ(hueloft->rgb(), (Rgb{1, 2, 3}));
         EXPECT_EQ(hueloft->status(), "Pasted #010203");
-        EXPECT_EQ(hueloft->value_vars.at("HEX")->text(), "#010203");
+        EXPECT_EQ(ui().value_field("HEX")->text(), "#010203");
         EXPECT_TRUE(hueloft->pending_save().isActive());
         EXPECT_TRUE(hueloft->undo_stack().empty());
 
@@ -483,7 +483,7 @@ TEST_F(InterchangeTest, textDroppedOnThePreviewOrAValueField_setsTheCurrentColor
         EXPECT_TRUE(drop(target, *data));
         EXPECT_EQ(hueloft->status(), colors::CATCH_ALL_MESSAGE);
         EXPECT_EQ(snapshot(), before);
-        EXPECT_EQ(hueloft->value_vars.at("HEX")->text(), "#010203");
+        EXPECT_EQ(ui().value_field("HEX")->text(), "#010203");
     }
 }
 
@@ -493,7 +493,7 @@ TEST_F(InterchangeTest, textDroppedElsewhere_isNotTaken)
     hueloft->set_status("before");
     auto data = text("#123456");
     EXPECT_FALSE(drop(root.get(), *data));
-    EXPECT_FALSE(drop(hueloft->sv, *data));
+    EXPECT_FALSE(drop(ui().sv(), *data));
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(hueloft->status(), "before");
 }
@@ -510,8 +510,8 @@ TEST_F(InterchangeTest, swatchDraggedOut_carriesItsHexTextAndColor)
 
 TEST_F(InterchangeTest, swatchDroppedOnItsShelf_movesThereWithOneUndoEntry)
 {
-    hueloft->root->resize(1220, 920);
-    hueloft->palette_inner->adjustSize();
+    root->resize(1220, 920);
+    ui().palette_inner()->adjustSize();
     const Palette before = hueloft->colors();
     auto data = std::unique_ptr<QMimeData>(hueloft->swatch_mime(2));
     Qt::DropAction action{};
@@ -523,8 +523,8 @@ TEST_F(InterchangeTest, swatchDroppedOnItsShelf_movesThereWithOneUndoEntry)
     EXPECT_EQ(hueloft->undo_stack().size(), 1u);
     EXPECT_TRUE(hueloft->pending_save().isActive());
     EXPECT_EQ(swatch(4)->text(), "05\n#B9AEFF");
-    ASSERT_NE(hueloft->insertion_line, nullptr);
-    EXPECT_TRUE(hueloft->insertion_line->isHidden()) << "the line goes with the drop";
+    ASSERT_NE(ui().insertion_line(), nullptr);
+    EXPECT_TRUE(ui().insertion_line()->isHidden()) << "the line goes with the drop";
 
     hueloft->undo();
     EXPECT_EQ(hueloft->colors(), before);
@@ -532,11 +532,11 @@ TEST_F(InterchangeTest, swatchDroppedOnItsShelf_movesThereWithOneUndoEntry)
 
     // To the front, through the palette_inner's own coordinates, and past the end.
     data.reset(hueloft->swatch_mime(3));
-    EXPECT_TRUE(drop(hueloft->palette_inner, *data, {1, 10}));
+    EXPECT_TRUE(drop(ui().palette_inner(), *data, {1, 10}));
     EXPECT_EQ(hueloft->status(), "Moved swatch 04 to 01.");
     EXPECT_EQ(hueloft->colors().front(), before[3]);
     data.reset(hueloft->swatch_mime(0));
-    EXPECT_TRUE(drop(hueloft->palette_canvas->viewport(), *data, {1200, 10}));
+    EXPECT_TRUE(drop(ui().palette_canvas()->viewport(), *data, {1200, 10}));
     EXPECT_EQ(hueloft->status(), "Moved swatch 01 to 05.");
     EXPECT_EQ(hueloft->colors().back(), before[3]);
 
@@ -558,7 +558,7 @@ TEST_F(InterchangeTest, swatchDroppedOnItsShelf_movesThereWithOneUndoEntry)
 // that place before the drop.
 TEST_F(InterchangeTest, swatchMove_theHalfUnderThePointerDecidesEitherWay)
 {
-    hueloft->root->resize(1220, 920);
+    root->resize(1220, 920);
     show_window();
     set_colors(*hueloft, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {5, 5, 5}, {6, 6, 6}, {7, 7, 7}});
     hueloft->render_palette();
@@ -580,7 +580,7 @@ TEST_F(InterchangeTest, swatchMove_theHalfUnderThePointerDecidesEitherWay)
         SCOPED_TRACE(row.name);
         set_colors(*hueloft, start);
         hueloft->render_palette();
-        hueloft->palette_inner->adjustSize();
+        ui().palette_inner()->adjustSize();
         clear_undo_stack(*hueloft);
         QPushButton *target = swatch(4);
         const QPoint at = row.right ? right_half(target) : left_half(target);
@@ -588,9 +588,9 @@ TEST_F(InterchangeTest, swatchMove_theHalfUnderThePointerDecidesEitherWay)
 
         // Held there, the line stands in the gap on that side of swatch 05.
         ASSERT_TRUE(enter(target, *data, at));
-        ASSERT_NE(hueloft->insertion_line, nullptr);
-        EXPECT_TRUE(hueloft->insertion_line->isVisible());
-        const QRect line = hueloft->insertion_line->geometry();
+        ASSERT_NE(ui().insertion_line(), nullptr);
+        EXPECT_TRUE(ui().insertion_line()->isVisible());
+        const QRect line = ui().insertion_line()->geometry();
         const QRect five_rect = target->geometry();
         if (row.right)
             EXPECT_TRUE(line.left() > five_rect.right() && line.right() < swatch(5)->geometry().left());
@@ -606,17 +606,17 @@ TEST_F(InterchangeTest, swatchMove_theHalfUnderThePointerDecidesEitherWay)
         const int moved = *hueloft->selected_index();
         EXPECT_EQ(hueloft->colors()[size_t(moved)], start[size_t(row.from)]);
         EXPECT_EQ(hueloft->colors()[size_t(moved + row.five_after)], five);
-        EXPECT_FALSE(hueloft->insertion_line->isVisible());
+        EXPECT_FALSE(ui().insertion_line()->isVisible());
     }
 
     // Colors from elsewhere go at the end: the line says so wherever they are held.
     const auto color = text("#123456");
     ASSERT_TRUE(enter(swatch(1), *color, left_half(swatch(1))));
-    EXPECT_GT(hueloft->insertion_line->x(), swatch(6)->geometry().right());
+    EXPECT_GT(ui().insertion_line()->x(), swatch(6)->geometry().right());
     // A drag that leaves takes the line with it.
     QDragLeaveEvent leave;
     QApplication::sendEvent(swatch(1), &leave);
-    EXPECT_FALSE(hueloft->insertion_line->isVisible());
+    EXPECT_FALSE(ui().insertion_line()->isVisible());
 }
 
 // With 27 swatches the shelf shows only some: held near an edge, a swatch scrolls the shelf
@@ -624,16 +624,16 @@ TEST_F(InterchangeTest, swatchMove_theHalfUnderThePointerDecidesEitherWay)
 // where the pointer then is.
 TEST_F(InterchangeTest, swatchHeldNearTheShelfsEdge_scrollsItToSwatchesOutOfView)
 {
-    hueloft->root->resize(1220, 920);
+    root->resize(1220, 920);
     show_window();
     Palette palette;
     for (int i = 0; i < 27; ++i)
         palette.push_back({i, 2 * i, 3 * i});
     set_colors(*hueloft, palette);
     hueloft->render_palette();
-    hueloft->palette_inner->adjustSize();
-    QWidget *view = hueloft->palette_canvas->viewport();
-    QScrollBar *bar = hueloft->palette_canvas->horizontalScrollBar();
+    ui().palette_inner()->adjustSize();
+    QWidget *view = ui().palette_canvas()->viewport();
+    QScrollBar *bar = ui().palette_canvas()->horizontalScrollBar();
     ASSERT_GT(bar->maximum(), 2000) << "the row is far wider than the view";
     const std::unique_ptr<QMimeData> data(hueloft->swatch_mime(0));
 
@@ -659,7 +659,7 @@ TEST_F(InterchangeTest, swatchHeldNearTheShelfsEdge_scrollsItToSwatchesOutOfView
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_FALSE(hueloft->shelf_scroll.isActive()) << "it stops at the end";
     // The line followed the row: after the last swatch, where the pointer now is.
-    EXPECT_GT(hueloft->insertion_line->x(), swatch(26)->geometry().right());
+    EXPECT_GT(ui().insertion_line()->x(), swatch(26)->geometry().right());
 
     QDropEvent event(QPointF(view->width() - 1, 40), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
                      Qt::NoModifier);
@@ -692,35 +692,35 @@ TEST_F(InterchangeTest, swatchHeldNearTheShelfsEdge_scrollsItToSwatchesOutOfView
 // Palette files over the window bring up the cue; it goes when they leave or are dropped.
 TEST_F(InterchangeTest, filesOverTheWindow_showTheDropCue)
 {
-    hueloft->root->resize(1220, 920);
+    root->resize(1220, 920);
     show_window();
     const QString path = file("cue.gpl", "GIMP Palette\n10 20 30\n");
     auto data = files({path});
-    EXPECT_EQ(hueloft->drop_cue, nullptr) << "made only when first needed";
-    for (QWidget *target : {static_cast<QWidget *>(hueloft->sv), static_cast<QWidget *>(hueloft->palette_inner)}) {
+    EXPECT_EQ(ui().drop_cue(), nullptr) << "made only when first needed";
+    for (QWidget *target : {static_cast<QWidget *>(ui().sv()), static_cast<QWidget *>(ui().palette_inner())}) {
         ASSERT_TRUE(enter(target, *data, {4, 4}));
-        ASSERT_NE(hueloft->drop_cue, nullptr);
-        EXPECT_TRUE(hueloft->drop_cue->isVisible());
-        EXPECT_EQ(hueloft->drop_cue->geometry(), hueloft->root->rect());
-        EXPECT_EQ(hueloft->drop_cue->accessibleName(),
+        ASSERT_NE(ui().drop_cue(), nullptr);
+        EXPECT_TRUE(ui().drop_cue()->isVisible());
+        EXPECT_EQ(ui().drop_cue()->geometry(), root->rect());
+        EXPECT_EQ(ui().drop_cue()->accessibleName(),
                   "Drop to open this palette. Undo brings back the palette you have now.");
-        EXPECT_TRUE(hueloft->drop_cue->testAttribute(Qt::WA_TransparentForMouseEvents));
+        EXPECT_TRUE(ui().drop_cue()->testAttribute(Qt::WA_TransparentForMouseEvents));
         QDragLeaveEvent leave;
         QApplication::sendEvent(target, &leave);
-        EXPECT_FALSE(hueloft->drop_cue->isVisible());
+        EXPECT_FALSE(ui().drop_cue()->isVisible());
     }
     data = files({path, dir.filePath("other.ase")});
     ASSERT_TRUE(enter(root.get(), *data, {4, 4}));
-    EXPECT_EQ(hueloft->drop_cue->accessibleName(), "Drop to open the first of these 2 files that reads as a palette. "
+    EXPECT_EQ(ui().drop_cue()->accessibleName(), "Drop to open the first of these 2 files that reads as a palette. "
                                                    "Undo brings back the palette you have now.");
     EXPECT_TRUE(drop(root.get(), *data));
-    EXPECT_FALSE(hueloft->drop_cue->isVisible());
+    EXPECT_FALSE(ui().drop_cue()->isVisible());
     EXPECT_EQ(hueloft->colors(), (Palette{{10, 20, 30}}));
 
     // Texts and swatches bring no cue.
     auto color = text("#123456");
-    ASSERT_TRUE(enter(hueloft->palette_inner, *color, {4, 4}));
-    EXPECT_FALSE(hueloft->drop_cue->isVisible());
+    ASSERT_TRUE(enter(ui().palette_inner(), *color, {4, 4}));
+    EXPECT_FALSE(ui().drop_cue()->isVisible());
 }
 
 TEST_F(InterchangeTest, swatchOfAnotherWorkbench_isAColorText)
@@ -728,7 +728,7 @@ TEST_F(InterchangeTest, swatchOfAnotherWorkbench_isAColorText)
     auto other_root = std::make_unique<QWidget>();
     Hueloft other(other_root.get(), dir.filePath("other.json"));
     const std::unique_ptr<QMimeData> data(other.swatch_mime(0));
-    EXPECT_TRUE(drop(hueloft->palette_inner, *data));
+    EXPECT_TRUE(drop(ui().palette_inner(), *data));
     EXPECT_EQ(hueloft->status(), "Added 1 color(s). Palette has 6 swatches.");
     EXPECT_EQ(hueloft->colors().back(), (Rgb{139, 232, 216}));
 }
@@ -738,14 +738,14 @@ TEST_F(InterchangeTest, colorWithoutText_isTakenAsThatColor)
 {
     QMimeData data;
     data.setColorData(QColor(1, 2, 3));
-    EXPECT_TRUE(drop(hueloft->palette_inner, data));
+    EXPECT_TRUE(drop(ui().palette_inner(), data));
     EXPECT_EQ(hueloft->status(), "Added 1 color(s). Palette has 6 swatches.");
     EXPECT_EQ(hueloft->colors().back(), (Rgb{1, 2, 3}));
     data.setColorData(QColor(4, 5, 6));
-    EXPECT_TRUE(drop(hueloft->preview, data));
+    EXPECT_TRUE(drop(ui().preview(), data));
     EXPECT_EQ(hueloft->status(), "Pasted #040506");
     EXPECT_EQ(hueloft->rgb(), (Rgb{4, 5, 6}));
-    EXPECT_FALSE(drop(hueloft->sv, data));
+    EXPECT_FALSE(drop(ui().sv(), data));
 }
 
 TEST_F(InterchangeTest, swatchDragStartsOnlyPastTheDragDistance)

@@ -36,7 +36,7 @@ protected:
     std::vector<QPushButton *> swatches() const
     {
         std::vector<QPushButton *> buttons;
-        QLayout *layout = hueloft->palette_inner->layout();
+        QLayout *layout = ui().palette_inner()->layout();
         for (int i = 0; i < layout->count(); ++i) {
             if (auto *button = qobject_cast<QPushButton *>(layout->itemAt(i)->widget()))
                 buttons.push_back(button);
@@ -79,8 +79,8 @@ TEST_F(PaletteTest, startsWithDefaultShelfAndNoHistory)
     ASSERT_EQ(buttons.size(), 5u);
     EXPECT_EQ(buttons[1]->text(), QStringLiteral("02\n#FFB79B"));
     EXPECT_FALSE(hueloft->selected_index());
-    EXPECT_FALSE(hueloft->undo_button->isEnabled());
-    EXPECT_FALSE(hueloft->redo_button->isEnabled());
+    EXPECT_FALSE(ui().undo_button()->isEnabled());
+    EXPECT_FALSE(ui().redo_button()->isEnabled());
 }
 
 TEST_F(PaletteTest, addColor_appendsSelectsAndEnablesUndo)
@@ -93,8 +93,8 @@ TEST_F(PaletteTest, addColor_appendsSelectsAndEnablesUndo)
     EXPECT_EQ(hueloft->selected_index(), 5);
     EXPECT_EQ(hueloft->status(), QStringLiteral("Added 1 color(s). Palette has 6 swatches."));
     EXPECT_EQ(hueloft->rgb(), current);
-    EXPECT_TRUE(hueloft->undo_button->isEnabled());
-    EXPECT_FALSE(hueloft->redo_button->isEnabled());
+    EXPECT_TRUE(ui().undo_button()->isEnabled());
+    EXPECT_FALSE(ui().redo_button()->isEnabled());
     EXPECT_TRUE(hueloft->pending_save().isActive());
     EXPECT_EQ(swatches().size(), 6u);
 }
@@ -133,7 +133,7 @@ TEST_F(PaletteTest, refusals_reportAndChangeNothing)
         EXPECT_EQ(hueloft->status(), row.message);
         EXPECT_TRUE(snapshot() == before);
         EXPECT_FALSE(hueloft->pending_save().isActive());
-        EXPECT_FALSE(hueloft->undo_button->isEnabled());
+        EXPECT_FALSE(ui().undo_button()->isEnabled());
     }
 }
 
@@ -146,7 +146,7 @@ TEST_F(PaletteTest, removeColor_dropsSelectedAndUnselects)
     EXPECT_EQ(hueloft->colors(), (Palette{distinct_colors(4)[0], distinct_colors(4)[2], distinct_colors(4)[3]}));
     EXPECT_FALSE(hueloft->selected_index());
     EXPECT_EQ(hueloft->status(), QStringLiteral("Swatch removed. Undo is available."));
-    EXPECT_TRUE(hueloft->undo_button->isEnabled());
+    EXPECT_TRUE(ui().undo_button()->isEnabled());
     EXPECT_TRUE(hueloft->pending_save().isActive());
     ASSERT_EQ(swatches().size(), 3u);
     EXPECT_TRUE(swatches()[1]->text().startsWith(QStringLiteral("02\n")));
@@ -171,7 +171,7 @@ TEST_F(PaletteTest, replaceColor_keepsSelectionAndRecordsEvenWhenIdentical)
     EXPECT_EQ(hueloft->colors()[3], hueloft->rgb());
     EXPECT_EQ(hueloft->undo_stack().size(), 1u);
     EXPECT_TRUE(hueloft->redo_stack().empty());
-    EXPECT_FALSE(hueloft->redo_button->isEnabled());
+    EXPECT_FALSE(ui().redo_button()->isEnabled());
 
     hueloft->set_rgb(Rgb{1, 2, 3});
     hueloft->replace_color();
@@ -216,8 +216,8 @@ TEST_F(PaletteTest, addHarmony_selectsLastAddedAndUndoKeepsCurrentColor)
     EXPECT_EQ(hueloft->colors().size(), 5u);
     EXPECT_EQ(hueloft->selected_index(), 1);
     EXPECT_EQ(hueloft->rgb(), current);
-    EXPECT_FALSE(hueloft->undo_button->isEnabled());
-    EXPECT_TRUE(hueloft->redo_button->isEnabled());
+    EXPECT_FALSE(ui().undo_button()->isEnabled());
+    EXPECT_TRUE(ui().redo_button()->isEnabled());
 }
 
 TEST_F(PaletteTest, sixtyChanges_fiftyUndos_thenFiftyRedos)
@@ -235,7 +235,7 @@ TEST_F(PaletteTest, sixtyChanges_fiftyUndos_thenFiftyRedos)
         ASSERT_EQ(hueloft->status(), QStringLiteral("Undid palette change.")) << "undo " << i + 1;
     }
     EXPECT_EQ(hueloft->colors().size(), 15u);  // the ten oldest changes are out of reach
-    EXPECT_FALSE(hueloft->undo_button->isEnabled());
+    EXPECT_FALSE(ui().undo_button()->isEnabled());
     hueloft->undo();
     EXPECT_EQ(hueloft->status(), NOTHING_TO_RESTORE);
     EXPECT_EQ(hueloft->colors().size(), 15u);
@@ -246,7 +246,7 @@ TEST_F(PaletteTest, sixtyChanges_fiftyUndos_thenFiftyRedos)
     }
     EXPECT_EQ(hueloft->colors(), full);
     EXPECT_EQ(hueloft->selected_index(), 64);
-    EXPECT_FALSE(hueloft->redo_button->isEnabled());
+    EXPECT_FALSE(ui().redo_button()->isEnabled());
     hueloft->redo();
     EXPECT_EQ(hueloft->status(), NOTHING_TO_RESTORE);
     EXPECT_EQ(hueloft->undo_stack().size(), 50u);
@@ -255,21 +255,21 @@ TEST_F(PaletteTest, sixtyChanges_fiftyUndos_thenFiftyRedos)
 
 TEST_F(PaletteTest, undoRestoresNameTypedBeforeChange_redoBringsEditBack)
 {
-    hueloft->name_field->setFocus();
+    ui().name_field()->setFocus();
     hueloft->add_color();
-    hueloft->name_field->selectAll();
-    QTest::keyClicks(hueloft->name_field, QStringLiteral("Sunset"));
+    ui().name_field()->selectAll();
+    QTest::keyClicks(ui().name_field(), QStringLiteral("Sunset"));
     ASSERT_EQ(hueloft->name(), QStringLiteral("Sunset"));
     hueloft->pending_save().stop();
 
     hueloft->undo();
     EXPECT_EQ(hueloft->name(), DEFAULT_NAME);
-    EXPECT_EQ(hueloft->name_field->text(), DEFAULT_NAME);
+    EXPECT_EQ(ui().name_field()->text(), DEFAULT_NAME);
     EXPECT_EQ(hueloft->colors().size(), 5u);
     EXPECT_TRUE(hueloft->pending_save().isActive());
 
     hueloft->redo();
-    EXPECT_EQ(hueloft->name_field->text(), QStringLiteral("Sunset"));
+    EXPECT_EQ(ui().name_field()->text(), QStringLiteral("Sunset"));
     EXPECT_EQ(hueloft->colors().size(), 6u);
     EXPECT_EQ(hueloft->selected_index(), 5);
 }
@@ -290,11 +290,11 @@ TEST_F(PaletteTest, newChangeAfterUndo_emptiesRedo)
     hueloft->add_color();
     hueloft->add_color();
     hueloft->undo();
-    ASSERT_TRUE(hueloft->redo_button->isEnabled());
+    ASSERT_TRUE(ui().redo_button()->isEnabled());
 
     hueloft->add_color();
     EXPECT_TRUE(hueloft->redo_stack().empty());
-    EXPECT_FALSE(hueloft->redo_button->isEnabled());
+    EXPECT_FALSE(ui().redo_button()->isEnabled());
     hueloft->redo();
     EXPECT_EQ(hueloft->status(), NOTHING_TO_RESTORE);
 }
@@ -385,7 +385,7 @@ TEST_F(PaletteTest, rebuild_keepsScrollPosition_clampedWhenRowShrinks)
 {
     show_window();
     set_palette(distinct_colors(128));
-    QScrollBar *bar = hueloft->palette_canvas->horizontalScrollBar();
+    QScrollBar *bar = ui().palette_canvas()->horizontalScrollBar();
     ASSERT_GT(bar->maximum(), 1000);
     bar->setValue(800);
 

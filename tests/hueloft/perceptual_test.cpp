@@ -23,7 +23,7 @@ QColor qcolor(const Rgb &c) { return QColor(c.r, c.g, c.b); }
 
 class PerceptualTest : public WorkbenchTest {
 protected:
-    QLineEdit *field(const char *form) const { return hueloft->value_vars.at(QString::fromLatin1(form)); }
+    QLineEdit *field(const char *form) const { return ui().value_field(QString::fromLatin1(form)); }
 
     // The control with this accessible name.
     template <typename W>
@@ -44,16 +44,16 @@ protected:
 
     void choose_vision(const char *text)
     {
-        const int index = hueloft->vision_combo->findText(QString::fromLatin1(text));
+        const int index = ui().vision_combo()->findText(QString::fromLatin1(text));
         ASSERT_GE(index, 0) << text;
-        hueloft->vision_combo->setCurrentIndex(index);
-        emit hueloft->vision_combo->activated(index);
+        ui().vision_combo()->setCurrentIndex(index);
+        emit ui().vision_combo()->activated(index);
     }
 
     std::vector<QPushButton *> shelf() const
     {
         std::vector<QPushButton *> buttons;
-        QLayout *layout = hueloft->palette_inner->layout();
+        QLayout *layout = ui().palette_inner()->layout();
         for (int i = 0; i < layout->count(); ++i)
             if (auto *button = qobject_cast<QPushButton *>(layout->itemAt(i)->widget()))
                 buttons.push_back(button);
@@ -166,10 +166,10 @@ TEST_F(PerceptualTest, swatchBackground_takesTheSelectedSwatchAndKeepsIt)
     button->click();
     const Rgb dark{16, 21, 31};
     EXPECT_EQ(hueloft->background, dark);
-    auto *sample = static_cast<PlainLabel *>(hueloft->contrast_label);
+    auto *sample = static_cast<PlainLabel *>(ui().contrast_label());
     EXPECT_EQ(sample->background(), qcolor(dark));
     EXPECT_EQ(sample->foreground(), QColor(139, 232, 216));
-    EXPECT_EQ(hueloft->contrast_info->text(),
+    EXPECT_EQ(ui().contrast_info()->text(),
               colors::fixed(colors::contrast({139, 232, 216}, dark), 2) + QStringLiteral(":1  ·  AAA normal text"));
     EXPECT_EQ(hueloft->status(), QStringLiteral("before"));
     EXPECT_FALSE(hueloft->pending_save().isActive());
@@ -193,12 +193,12 @@ TEST_F(PerceptualTest, swatchBackground_takesTheSelectedSwatchAndKeepsIt)
 
 TEST_F(PerceptualTest, visionPreview_drawsSimulatedColorsAndNamesLookAlikes)
 {
-    ASSERT_EQ(named<QComboBox>("Vision preview"), hueloft->vision_combo);
+    ASSERT_EQ(named<QComboBox>("Vision preview"), ui().vision_combo());
     QStringList items;
-    for (int k = 0; k < hueloft->vision_combo->count(); ++k)
-        items << hueloft->vision_combo->itemText(k);
+    for (int k = 0; k < ui().vision_combo()->count(); ++k)
+        items << ui().vision_combo()->itemText(k);
     EXPECT_EQ(items, (QStringList{"Normal vision", "Protanopia", "Deuteranopia", "Tritanopia", "Achromatopsia"}));
-    EXPECT_EQ(hueloft->vision_combo->currentText(), QStringLiteral("Normal vision"));
+    EXPECT_EQ(ui().vision_combo()->currentText(), QStringLiteral("Normal vision"));
 
     // The default palette has no look-alikes under protanopia.
     choose_vision("Protanopia");
@@ -222,19 +222,19 @@ TEST_F(PerceptualTest, visionPreview_drawsSimulatedColorsAndNamesLookAlikes)
     // Shelf, preview, contrast sample and harmony swatches take the simulated colors...
     EXPECT_EQ(shelf_fill(5), qcolor(seen_red));
     EXPECT_TRUE(shelf()[5]->text().endsWith(QStringLiteral("#FF0000")));   // ...the labels keep the real hex
-    auto *preview = static_cast<PlainLabel *>(hueloft->preview);
+    auto *preview = static_cast<PlainLabel *>(ui().preview());
     EXPECT_EQ(preview->background(), qcolor(seen_red));
     EXPECT_EQ(preview->text(), QStringLiteral("#FF0000"));
-    EXPECT_EQ(static_cast<PlainLabel *>(hueloft->contrast_label)->foreground(), qcolor(seen_red));
+    EXPECT_EQ(static_cast<PlainLabel *>(ui().contrast_label())->foreground(), qcolor(seen_red));
     const auto harmony = colors::harmony(red, hueloft->harmony_var);
     std::vector<QColor> strip;
-    for (HarmonySwatch *swatch : hueloft->harmony_strip->findChildren<HarmonySwatch *>(Qt::FindDirectChildrenOnly))
+    for (HarmonySwatch *swatch : ui().harmony_strip()->findChildren<HarmonySwatch *>(Qt::FindDirectChildrenOnly))
         strip.push_back(swatch->color());   // the old swatches have left the strip already
     ASSERT_EQ(strip.size(), harmony.size());
     for (std::size_t k = 0; k < harmony.size(); ++k)
         EXPECT_EQ(strip[k], qcolor(colors::simulate_vision(harmony[k], colors::Vision::deuteranopia)));
     // ...while the ratio, the fields, the palette, copying and the workspace keep the real colors.
-    EXPECT_EQ(hueloft->contrast_info->text(), QStringLiteral("4.00:1  ·  AA large text only\nThe ratio of the real colors"));
+    EXPECT_EQ(ui().contrast_info()->text(), QStringLiteral("4.00:1  ·  AA large text only\nThe ratio of the real colors"));
     EXPECT_EQ(field("HEX")->text(), QStringLiteral("#FF0000"));
     EXPECT_EQ(hueloft->colors(), palette);
     hueloft->copy_palette();
@@ -247,7 +247,7 @@ TEST_F(PerceptualTest, visionPreview_drawsSimulatedColorsAndNamesLookAlikes)
 
     choose_vision("Normal vision");
     EXPECT_EQ(hueloft->status(), QStringLiteral("Showing the real colors."));
-    EXPECT_EQ(hueloft->contrast_info->text(), QStringLiteral("4.00:1  ·  AA large text only"));
+    EXPECT_EQ(ui().contrast_info()->text(), QStringLiteral("4.00:1  ·  AA large text only"));
     EXPECT_EQ(shelf_fill(5), qcolor(red));
     EXPECT_EQ(preview->background(), qcolor(red));
 }
@@ -270,7 +270,7 @@ TEST_F(PerceptualTest, visionChips_sayWhatIsSimulatedBesideThePreviewAndTheShelf
     for (Chip *chip : chips) {
         EXPECT_TRUE(chip->isVisible());
         EXPECT_EQ(chip->text(), QStringLiteral("Simulating deuteranopia"));
-        if (chip->parentWidget() == hueloft->vision_combo->parentWidget())
+        if (chip->parentWidget() == ui().vision_combo()->parentWidget())
             on_shelf = chip;
         else
             beside_preview = chip;
@@ -278,7 +278,7 @@ TEST_F(PerceptualTest, visionChips_sayWhatIsSimulatedBesideThePreviewAndTheShelf
     ASSERT_NE(on_shelf, nullptr);
     ASSERT_NE(beside_preview, nullptr);
     // Right under the preview, above the value fields.
-    EXPECT_GE(top_in_window(beside_preview), top_in_window(hueloft->preview) + hueloft->preview->height());
+    EXPECT_GE(top_in_window(beside_preview), top_in_window(ui().preview()) + ui().preview()->height());
     EXPECT_LT(top_in_window(beside_preview), top_in_window(field("HEX")));
     choose_vision("Tritanopia");
     EXPECT_EQ(on_shelf->text(), QStringLiteral("Simulating tritanopia"));
@@ -286,7 +286,7 @@ TEST_F(PerceptualTest, visionChips_sayWhatIsSimulatedBesideThePreviewAndTheShelf
     // Its button turns the simulation off.
     QTest::mouseClick(beside_preview->button(), Qt::LeftButton);
     EXPECT_EQ(hueloft->vision_var, colors::Vision::normal);
-    EXPECT_EQ(hueloft->vision_combo->currentText(), QStringLiteral("Normal vision"));
+    EXPECT_EQ(ui().vision_combo()->currentText(), QStringLiteral("Normal vision"));
     EXPECT_EQ(hueloft->status(), QStringLiteral("Showing the real colors."));
     for (Chip *chip : chips)
         EXPECT_FALSE(chip->isVisible());

@@ -61,9 +61,9 @@ protected:
         hueloft->pending_save().stop();
     }
 
-    ColorField *sv() { return hueloft->sv; }
-    HueStrip *strip() { return hueloft->hue_canvas; }
-    double slider_degrees() { return hueloft->hue_slider->value() / 1000.0; }
+    ColorField *sv() { return ui().sv(); }
+    HueStrip *strip() { return ui().hue_canvas(); }
+    double slider_degrees() { return ui().hue_slider()->value() / 1000.0; }
 
     static constexpr int W = 205, H = 105, STRIP_W = 361;
 };
@@ -104,7 +104,7 @@ TEST_F(PickersTest, pickOnTheFieldConvertsRefreshesAndTakesTheFocus)
     EXPECT_EQ(hueloft->rgb(), (Rgb{255, 0, 0}));
     hueloft->pick_sv(QPointF(2 + 200 * 0.5, 2 + 100 * 0.5));
     EXPECT_EQ(hueloft->rgb(), (Rgb{128, 64, 64}));  // 127.5 and 63.75 round to 128 and 64
-    EXPECT_EQ(hueloft->value_vars.at("HEX")->text(), "#804040");
+    EXPECT_EQ(ui().value_field("HEX")->text(), "#804040");
     EXPECT_EQ(root->focusWidget(), sv());
     EXPECT_TRUE(hueloft->pending_save().isActive());
     // Saturation and value alone move only the marker: the texture is not redrawn.
@@ -215,20 +215,20 @@ TEST_F(PickersTest, rainbowOfTheStripCarriesTheHueMarker)
     EXPECT_DOUBLE_EQ(strip()->marker(), 200);
     EXPECT_EQ(strip()->rainbow().pixelColor(200, 10), QColor(0, 0, 255));
 
-    hueloft->draw_rainbow(hueloft->rainbow_rule, 0, 5);
-    EXPECT_EQ(hueloft->rainbow_rule->rainbow().size(), QSize(2, 5));
+    hueloft->draw_rainbow(ui().rainbow_rule(), 0, 5);
+    EXPECT_EQ(ui().rainbow_rule()->rainbow().size(), QSize(2, 5));
 }
 
 TEST_F(PickersTest, sliderAtItsRightEndIsRed)
 {
     hueloft->set_rgb({0, 255, 255}, false);
-    hueloft->hue_slider->triggerAction(QAbstractSlider::SliderToMaximum);  // as a user move
+    ui().hue_slider()->triggerAction(QAbstractSlider::SliderToMaximum);  // as a user move
     EXPECT_DOUBLE_EQ(hueloft->hue_var, 360);
     EXPECT_EQ(hueloft->h(), 0);
     EXPECT_EQ(hueloft->rgb(), (Rgb{255, 0, 0}));
     EXPECT_TRUE(hueloft->pending_draw.isActive());
 
-    hueloft->hue_slider->triggerAction(QAbstractSlider::SliderPageStepSub);  // to 350
+    ui().hue_slider()->triggerAction(QAbstractSlider::SliderPageStepSub);  // to 350
     EXPECT_DOUBLE_EQ(hueloft->h(), 350.0 / 360);
 }
 
@@ -325,13 +325,13 @@ TEST_F(PickersTest, rightAtFullSaturationStillRefreshesAndSchedulesASave)
     hueloft->set_rgb({255, 0, 0}, false);
     ASSERT_EQ(hueloft->s(), 1);
     hueloft->pending_save().stop();
-    hueloft->value_vars.at("HEX")->setText(QStringLiteral("typed"));
+    ui().value_field("HEX")->setText(QStringLiteral("typed"));
     sv()->set_marker(QPointF(-50, -50));
 
     const KeyOutcome outcome = press(sv(), Qt::Key_Right);
     EXPECT_TRUE(outcome.accepted);
     EXPECT_EQ(hueloft->s(), 1);
-    EXPECT_EQ(hueloft->value_vars.at("HEX")->text(), "#FF0000");
+    EXPECT_EQ(ui().value_field("HEX")->text(), "#FF0000");
     EXPECT_EQ(sv()->marker(), QPointF(W - 3, 2));
     EXPECT_TRUE(hueloft->pending_save().isActive());
 
@@ -392,7 +392,7 @@ TEST_F(WorkbenchTest, firstFrameOfTheWindowShowsTheFieldsPicture)
     for (int i = 0; i < 100 && !hueloft->sv_painted; ++i)
         QCoreApplication::processEvents();
     ASSERT_TRUE(hueloft->sv_painted);
-    ColorField *field = hueloft->sv;
+    ColorField *field = ui().sv();
     const QSize drawable(field->width() - 2 * ColorField::RING, field->height() - 2 * ColorField::RING);
     EXPECT_EQ(field->texture().size(), drawable);
     EXPECT_GT(field->marker().x(), ColorField::RING);  // placed for the field's size, not left at its corner
@@ -412,6 +412,6 @@ TEST_F(WorkbenchTest, firstFrameShowsAHueChosenWhileTheWindowAppears)
     for (int i = 0; i < 100 && !hueloft->sv_painted; ++i)
         QCoreApplication::processEvents();
     ASSERT_TRUE(hueloft->sv_painted);
-    const QImage &picture = hueloft->sv->texture();
+    const QImage &picture = ui().sv()->texture();
     EXPECT_EQ(picture.pixelColor(picture.width() - 1, 0), QColor(255, 0, 0));  // full saturation and value
 }

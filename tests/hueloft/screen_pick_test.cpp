@@ -84,11 +84,11 @@ TEST_F(ScreenPickTest, outcomes_setTheColorOrOnlyReport)
         EXPECT_FALSE(hueloft->picking);
         EXPECT_EQ(hueloft->rgb(), row.color);
         EXPECT_EQ(hueloft->status(), row.status);
-        EXPECT_EQ(hueloft->status_label->text(), row.status);
+        EXPECT_EQ(ui().status_label()->text(), row.status);
         const bool picked = row.status.startsWith(QLatin1String("Picked"));
         EXPECT_EQ(hueloft->pending_save().isActive(), picked) << "a pick saves like an applied value";
         if (picked)
-            EXPECT_EQ(hueloft->value_vars.at(QStringLiteral("HEX"))->text(), colors::rgb_hex(row.color));
+            EXPECT_EQ(ui().value_field(QStringLiteral("HEX"))->text(), colors::rgb_hex(row.color));
         else
             EXPECT_EQ(hueloft->h(), hue);
         // A pick is no palette change.
@@ -147,11 +147,11 @@ TEST_F(ScreenPickTest, chord_startsAPickFromEveryWidget)
     QApplication::setActiveWindow(root.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
     const std::pair<const char *, QWidget *> targets[] = {
-        {"HEX field", hueloft->value_vars.at(QStringLiteral("HEX"))},
-        {"channel spin box", hueloft->channels[0]},
-        {"name field", hueloft->name_field},
-        {"drop-down", hueloft->harmony_combo},
-        {"color field", hueloft->sv},
+        {"HEX field", ui().value_field(QStringLiteral("HEX"))},
+        {"channel spin box", ui().channel(0)},
+        {"name field", ui().name_field()},
+        {"drop-down", ui().harmony_combo()},
+        {"color field", ui().sv()},
         {"button", pick_button()},
     };
     for (const auto &[name, widget] : targets) {
@@ -169,8 +169,8 @@ TEST_F(ScreenPickTest, chord_startsAPickFromEveryWidget)
         ASSERT_TRUE(picker->answer());
     }
     // Ctrl+E and Ctrl+Alt+Shift+E are no chords.
-    QTest::keyClick(hueloft->sv, Qt::Key_E, Qt::ControlModifier);
-    QTest::keyClick(hueloft->sv, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    QTest::keyClick(ui().sv(), Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(ui().sv(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     EXPECT_EQ(picker->picks, 6);
 }
 
@@ -188,8 +188,8 @@ TEST_F(ScreenPickTest, afterThePick_theStartingControlHasTheFocusAgain)
         ScreenPick outcome;
     } rows[] = {
         {"button, picked", pick_button(), true, ScreenPick::picked({1, 2, 3})},
-        {"HEX field, cancelled", hueloft->value_vars.at(QStringLiteral("HEX")), false, ScreenPick::cancelled()},
-        {"color field, failed", hueloft->sv, false, ScreenPick::failed()},
+        {"HEX field, cancelled", ui().value_field(QStringLiteral("HEX")), false, ScreenPick::cancelled()},
+        {"color field, failed", ui().sv(), false, ScreenPick::failed()},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

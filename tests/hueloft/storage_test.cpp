@@ -459,7 +459,7 @@ TEST_F(WorkbenchTest, nameOutOfRange_refusesToSaveAndTouchesNothing)
                             QStringLiteral(" ") + QString(81, u'n') + QStringLiteral(" ")};
     for (const QString &bad : rows) {
         SCOPED_TRACE(bad.toStdString());
-        hueloft->workspace_file.set_path(dir.filePath("not yet/workspace.json"));
+        hueloft->workspace().set_path(dir.filePath("not yet/workspace.json"));
         hueloft->set_name(bad);
         EXPECT_FALSE(hueloft->save_state());
         EXPECT_EQ(hueloft->status(), NAME_REFUSED);
@@ -470,7 +470,7 @@ TEST_F(WorkbenchTest, nameOutOfRange_refusesToSaveAndTouchesNothing)
 
 TEST_F(WorkbenchTest, savesIntoMissingFolders)
 {
-    hueloft->workspace_file.set_path(dir.filePath("a/b c/\u00e9/workspace.json"));
+    hueloft->workspace().set_path(dir.filePath("a/b c/\u00e9/workspace.json"));
     ASSERT_TRUE(hueloft->save_state());
     EXPECT_EQ(read_bytes(hueloft->state_path()), document(DEFAULT_NAME, hueloft->colors(), START_COLOR));
 }
@@ -506,7 +506,7 @@ TEST_F(WorkbenchTest, fileErrorsWhileSaving_reportAndLoseNothing)
             write_bytes(state_file(), old);
         row.arrange();
         make();
-        hueloft->workspace_file.set_path(row.state);
+        hueloft->workspace().set_path(row.state);
         set_colors(*hueloft, big);
         hueloft->set_name("New");
 
@@ -597,7 +597,7 @@ TEST_F(WorkbenchTest, closeSavesAtOnceAndAsksNothing)
 TEST_F(WorkbenchTest, closeAfterFailedSave_asksAndNoKeepsEverything)
 {
     write_bytes(dir.filePath("blocker"), "file");
-    hueloft->workspace_file.set_path(dir.filePath("blocker/workspace.json"));
+    hueloft->workspace().set_path(dir.filePath("blocker/workspace.json"));
     set_colors(*hueloft, Palette{{5, 6, 7}});
     hueloft->set_name("Unsaved");
     dialogs->answers = {false};

@@ -3,13 +3,20 @@
 #pragma once
 
 #include "hueloft/hueloft.h"
+#include "hueloft/widgets/channel_spin_box.h"
+#include "hueloft/widgets/color_field.h"
+#include "hueloft/widgets/hue_strip.h"
 #include "failing_writer.h"
 
 #include <QByteArray>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -36,6 +43,55 @@ inline QLabel *label(QWidget *root, const QString &text)
             return l;
     return nullptr;
 }
+
+// The workbench's widgets as a test finds them: by their object names (the field names they
+// were made under), never through the workbench itself.
+struct Widgets {
+    QWidget *root;
+
+    template <typename T = QWidget>
+    T *named(const QString &object_name) const
+    {
+        return root->findChild<T *>(object_name);
+    }
+
+    QScrollArea *viewport() const { return named<QScrollArea>(QStringLiteral("viewport")); }
+    QWidget *shell() const { return named(QStringLiteral("shell")); }
+    RainbowCanvas *rainbow_rule() const { return named<RainbowCanvas>(QStringLiteral("rainbow_rule")); }
+    ColorField *sv() const { return named<ColorField>(QStringLiteral("sv")); }
+    HueStrip *hue_canvas() const { return named<HueStrip>(QStringLiteral("hue_canvas")); }
+    QSlider *hue_slider() const { return named<QSlider>(QStringLiteral("hue_slider")); }
+    QLabel *hue_label() const { return named<QLabel>(QStringLiteral("hue_label")); }
+    QLabel *preview() const { return named<QLabel>(QStringLiteral("preview")); }
+    // The value field of a form: "HEX", "RGB", "HSL" or "OKLCH".
+    QLineEdit *value_field(const QString &form) const { return named<QLineEdit>(QStringLiteral("value_") + form); }
+    // The channel inputs, 0 to 2: R, G, B.
+    ChannelSpinBox *channel(int k) const
+    {
+        return named<ChannelSpinBox>(QStringLiteral("channel_") + QChar(u"RGB"[k]));
+    }
+    QLabel *contrast_label() const { return named<QLabel>(QStringLiteral("contrast_label")); }
+    QLabel *contrast_info() const { return named<QLabel>(QStringLiteral("contrast_info")); }
+    QComboBox *harmony_combo() const { return named<QComboBox>(QStringLiteral("harmony_combo")); }
+    QWidget *harmony_strip() const { return named(QStringLiteral("harmony_strip")); }
+    QLineEdit *name_field() const { return named<QLineEdit>(QStringLiteral("name_field")); }
+    QPushButton *undo_button() const { return named<QPushButton>(QStringLiteral("undo_button")); }
+    QPushButton *redo_button() const { return named<QPushButton>(QStringLiteral("redo_button")); }
+    QScrollArea *palette_canvas() const { return named<QScrollArea>(QStringLiteral("palette_canvas")); }
+    QWidget *palette_inner() const { return named(QStringLiteral("palette_inner")); }
+    QComboBox *format_combo() const { return named<QComboBox>(QStringLiteral("format_combo")); }
+    QLabel *status_label() const { return named<QLabel>(QStringLiteral("status")); }
+    QLabel *toast() const { return named<QLabel>(QStringLiteral("toast")); }
+    QPushButton *white_button() const { return named<QPushButton>(QStringLiteral("white_button")); }
+    QPushButton *black_button() const { return named<QPushButton>(QStringLiteral("black_button")); }
+    QPushButton *swatch_background_button() const
+    {
+        return named<QPushButton>(QStringLiteral("swatch_background_button"));
+    }
+    QComboBox *vision_combo() const { return named<QComboBox>(QStringLiteral("vision_combo")); }
+    QWidget *insertion_line() const { return named(QStringLiteral("insertion_line")); }  // made by the first drag
+    QWidget *drop_cue() const { return named(QStringLiteral("drop_cue")); }              // made by the first file dragged
+};
 
 // Changes the palette state behind the workbench's back, as a direct write of its fields
 // would: no history step, no redraw and no save (a test redraws when it needs the shelf).
@@ -95,6 +151,7 @@ protected:
     }
 
     QString state_file() const { return dir.filePath(QStringLiteral("workspace.json")); }
+    Widgets ui() const { return {root.get()}; }
 
     QTemporaryDir dir;
     // What the workbench writes through: the files themselves until a test fills the disk.

@@ -154,11 +154,11 @@ public:
     void remember_folder(const QString &chosen_path);  // the folder of a path a dialog gave
 
     // ---- palette files of other programs, drag and drop (hueloft_interchange.cpp) ----
-    // Opens the first of the files that reads as a palette, judged by content: a Hueloft
-    // palette, a GIMP palette or an Adobe swatch exchange file. True when one opened.
+    // Opens the first of the files that reads as a palette, judged by content (any readable
+    // format of the table). True when one opened.
     bool open_palette_files(const QStringList &paths);
-    // Writes the palette as ".gpl" or ".ase", adding that suffix to a name without a palette suffix.
-    void write_palette_file(QString path, const QString &suffix, const QString &trimmed_name);
+    // Writes the palette, under its trimmed name, in a format of the table.
+    void write_palette_file(const QString &path, const colors::PaletteFormat &format, const QString &trimmed_name);
     void move_swatch(int from, int to);
     // Reordering by dragging. A gap is a place between swatches, 0 (before the first) to the
     // palette's length (after the last); a swatch dropped on the left half of another

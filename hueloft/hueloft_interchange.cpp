@@ -315,13 +315,17 @@ bool Hueloft::open_palette_files(const QStringList &paths)
     return false;
 }
 
-void Hueloft::write_palette_file(QString path, const QString &suffix, const QString &trimmed_name)
+// A text format's lines end as the platform's text files do; other formats are bytes as they are.
+void Hueloft::write_palette_file(const QString &path, const colors::PaletteFormat &format, const QString &trimmed_name)
 {
-    const QString present = last_suffix(file_name(path)).toLower();
-    if (present != u".json" && present != u".gpl" && present != u".ase")
-        path += suffix;
-    write_export(path, suffix == u".gpl" ? colors::gpl_text(trimmed_name, colors()).toUtf8()
-                                          : colors::ase_bytes(trimmed_name, colors()));
+    QByteArray bytes;
+    try {
+        bytes = format.write(colors::NamedPalette{trimmed_name, colors(), 0, rgb()});
+    } catch (const colors::ValueError &error) {
+        set_status(QStringLiteral("Export failed: ") + error.message());
+        return;
+    }
+    write_export(path, format.text ? native_text(QString::fromUtf8(bytes)) : bytes);
 }
 
 void Hueloft::move_swatch(int from, int to) { report(palette_document.move_swatch(from, to)); }

@@ -340,17 +340,17 @@ TEST_F(WorkbenchTest, exportJsonDialogAndTrimmedName)
     EXPECT_EQ(request.title, "Save your palette");
     EXPECT_EQ(request.default_extension, ".json");
     EXPECT_EQ(request.initial_name, "Hueloft Palette.json");
-    ASSERT_EQ(request.filters.size(), 3u);
+    ASSERT_EQ(request.filters.size(), 16u);  // one per format that writes
     EXPECT_EQ(request.filters[0].label, "Hueloft palette");
     EXPECT_EQ(request.filters[0].pattern, "*.json");
     EXPECT_EQ(hueloft->status(), "Exported " + path);
     EXPECT_EQ(read_bytes(path), native_text(colors::encode_workspace("Sea glass", hueloft->colors(), Rgb{1, 2, 3})));
     EXPECT_EQ(hueloft->name(), "  Sea glass  ");
 
-    // Whatever the chosen name, the file holds the document.
+    // A name whose suffix names no palette format gets the chosen filter's.
     dialogs->paths = {dir.filePath("palette.png")};
     hueloft->export_json();
-    EXPECT_EQ(read_bytes(dir.filePath("palette.png")), read_bytes(path));
+    EXPECT_EQ(read_bytes(dir.filePath("palette.png.json")), read_bytes(path));
 }
 
 TEST_F(WorkbenchTest, exportJsonChecksTheNameBeforeAnyDialog)
@@ -388,7 +388,7 @@ TEST_F(WorkbenchTest, importJson_roundTripsAndUndoReturns)
 
     EXPECT_EQ(dialogs->requests.back().kind, "open");
     EXPECT_EQ(dialogs->requests.back().title, "Open Hueloft palette");
-    ASSERT_EQ(dialogs->requests.back().filters.size(), 5u);
+    ASSERT_EQ(dialogs->requests.back().filters.size(), 13u);  // together, one per format that reads, any file
     EXPECT_EQ(dialogs->requests.back().filters[1].label, "Hueloft palette");
     EXPECT_EQ(dialogs->requests.back().filters[1].pattern, "*.json");
     EXPECT_EQ(hueloft->status(), OPENED);

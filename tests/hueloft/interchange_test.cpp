@@ -223,8 +223,19 @@ TEST_F(InterchangeTest, openPalette_offersEveryKindFirstTogetherThenAlone)
     ASSERT_EQ(dialogs->requests.size(), 1u);
     const auto &filters = dialogs->requests[0].filters;
     const std::vector<std::pair<QString, QString>> expected = {
-        {"Palettes", "*.json *.gpl *.ase"}, {"Hueloft palette", "*.json"}, {"GIMP palette", "*.gpl"},
-        {"Adobe swatch exchange", "*.ase"}, {"All files", "*"}};
+        {"Palettes", "*.json *.gpl *.ase *.tokens.json *.soc *.kpl *.aco *.act *.swatches *.txt"},
+        {"Hueloft palette", "*.json"},
+        {"GIMP palette", "*.gpl"},
+        {"Adobe swatch exchange", "*.ase"},
+        {"Design tokens", "*.tokens.json"},
+        {"LibreOffice palette", "*.soc"},
+        {"Krita palette", "*.kpl"},
+        {"Adobe color swatches", "*.aco"},
+        {"Adobe color table", "*.act"},
+        {"Procreate swatches", "*.swatches"},
+        {"Hex list", "*.txt"},
+        {"Paint.NET palette", "*.txt"},
+        {"All files", "*"}};
     ASSERT_EQ(filters.size(), expected.size());
     for (size_t i = 0; i < filters.size(); ++i) {
         EXPECT_EQ(filters[i].label, expected[i].first);
@@ -282,13 +293,15 @@ TEST_F(InterchangeTest, openPalette_refusalsChangeNothing)
 
 // ---- saving by filter ----
 
-TEST_F(InterchangeTest, saveExport_theChosenFilterDecidesFormatAndSuffix)
+// A typed suffix that names a format of the table decides the format, whatever filter is
+// chosen; a name without one gets the chosen filter's suffix.
+TEST_F(InterchangeTest, saveExport_theTypedSuffixOrElseTheChosenFilterDecidesFormatAndSuffix)
 {
     const Palette palette = {{139, 232, 216}, {1, 2, 3}};
     set_colors(*hueloft, palette);
     hueloft->set_name("  Sea glass  ");
     hueloft->set_rgb(Rgb{9, 9, 9});
-    enum Format { Json, Gpl, Ase };
+    enum Format { Json, Gpl, Ase, Hex, PaintNet, Tokens };
     struct Row {
         const char *typed;
         int filter;
@@ -296,10 +309,13 @@ TEST_F(InterchangeTest, saveExport_theChosenFilterDecidesFormatAndSuffix)
         Format format;
     };
     const Row rows[] = {
-        {"plain", 1, "plain.gpl", Gpl},       {"plain", 2, "plain.ase", Ase},
-        {"notes.txt", 1, "notes.txt.gpl", Gpl}, {"upper.GPL", 2, "upper.GPL", Ase},
-        {"data.json", 1, "data.json", Gpl},   {"swatches.ase", 2, "swatches.ase", Ase},
-        {"bare", 0, "bare", Json},            {"art.gpl", 0, "art.gpl", Json},
+        {"plain", 1, "plain.gpl", Gpl},         {"plain", 2, "plain.ase", Ase},
+        {"notes.v2", 1, "notes.v2.gpl", Gpl},   {"upper.GPL", 2, "upper.GPL", Gpl},
+        {"data.json", 1, "data.json", Json},    {"swatches.ase", 2, "swatches.ase", Ase},
+        {"bare", 0, "bare.json", Json},         {"art.gpl", 0, "art.gpl", Gpl},
+        {"list.txt", 0, "list.txt", Hex},       {"list.txt", 15, "list.txt", PaintNet},
+        {"plain", 15, "plain.txt", PaintNet},   {"brand.tokens.json", 0, "brand.tokens.json", Tokens},
+        {".gpl", 2, ".gpl.ase", Ase},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.typed);
@@ -313,18 +329,29 @@ TEST_F(InterchangeTest, saveExport_theChosenFilterDecidesFormatAndSuffix)
         EXPECT_EQ(request.title, "Save your palette");
         EXPECT_EQ(request.default_extension, ".json");
         EXPECT_EQ(request.initial_name, "Hueloft Palette.json");
-        ASSERT_EQ(request.filters.size(), 3u);
-        EXPECT_EQ(request.filters[1].label, "GIMP palette");
-        EXPECT_EQ(request.filters[1].pattern, "*.gpl");
-        EXPECT_EQ(request.filters[2].label, "Adobe swatch exchange");
-        EXPECT_EQ(request.filters[2].pattern, "*.ase");
+        const std::vector<std::pair<QString, QString>> filters = {
+            {"Hueloft palette", "*.json"},     {"GIMP palette", "*.gpl"},       {"Adobe swatch exchange", "*.ase"},
+            {"Design tokens", "*.tokens.json"}, {"LibreOffice palette", "*.soc"}, {"Krita palette", "*.kpl"},
+            {"Adobe color swatches", "*.aco"}, {"Adobe color table", "*.act"},  {"Procreate swatches", "*.swatches"},
+            {"SCSS variables", "*.scss"},      {"Less variables", "*.less"},    {"Tailwind CSS v4 theme", "*.css"},
+            {"Android resources", "*.xml"},    {"SwiftUI", "*.swift"},          {"Hex list", "*.txt"},
+            {"Paint.NET palette", "*.txt"}};
+        ASSERT_EQ(request.filters.size(), filters.size());
+        for (size_t i = 0; i < filters.size(); ++i) {
+            EXPECT_EQ(request.filters[i].label, filters[i].first);
+            EXPECT_EQ(request.filters[i].pattern, filters[i].second);
+        }
 
         const QString path = dir.filePath(QString::fromUtf8(row.written));
         EXPECT_EQ(hueloft->status(), "Exported " + path);
+        const colors::NamedPalette named{"Sea glass", palette, 0, Rgb{9, 9, 9}};
         const QByteArray expected =
-            row.format == Gpl   ? colors::gpl_text("Sea glass", palette).toUtf8()
-            : row.format == Ase ? colors::ase_bytes("Sea glass", palette)
-                                : native_text(colors::encode_workspace("Sea glass", palette, Rgb{9, 9, 9}));
+            row.format == Gpl        ? colors::gpl_text("Sea glass", palette).toUtf8()
+            : row.format == Ase      ? colors::ase_bytes("Sea glass", palette)
+            : row.format == Hex      ? native_text(QString::fromUtf8(colors::palette_format(u"hex")->write(named)))
+            : row.format == PaintNet ? native_text(QString::fromUtf8(colors::palette_format(u"paintnet")->write(named)))
+            : row.format == Tokens   ? native_text(QString::fromUtf8(colors::tokens_bytes("Sea glass", palette)))
+                                     : native_text(colors::encode_workspace("Sea glass", palette, Rgb{9, 9, 9}));
         EXPECT_EQ(read_bytes(path), expected);
     }
     // The GIMP palette's lines end in a line feed alone on every platform, without a byte-order mark.
@@ -354,6 +381,19 @@ TEST_F(InterchangeTest, saveExport_keepsTheNameCheckAndReportsFailures)
     hueloft->set_status("before");
     hueloft->export_json();  // cancelled
     EXPECT_EQ(hueloft->status(), "before");
+}
+
+// A format that cannot hold the palette refuses it with its own sentence, and nothing is written.
+TEST_F(InterchangeTest, saveExport_aFormatThatCannotHoldThePalette_writesNothing)
+{
+    Palette many;
+    for (int i = 0; i < 31; ++i)
+        many.push_back({i, i, 100});
+    set_colors(*hueloft, many);
+    dialogs->paths = {dir.filePath("brushes.swatches")};
+    hueloft->export_json();
+    EXPECT_EQ(hueloft->status(), "Export failed: A Procreate palette holds at most 30 colors; this one has 31.");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("brushes.swatches")));
 }
 
 TEST_F(InterchangeTest, savedFilesOpenAgainToTheSamePalette)

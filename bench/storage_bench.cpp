@@ -2,6 +2,7 @@
 // backup) and exporting the artwork of 128 swatches as a 20480 x 240 PNG.
 #include "hueloft/hueloft.h"
 #include "palette_state.h"
+#include "scripted_dialogs.h"
 
 #include <QTemporaryDir>
 #include <QWidget>

@@ -4,6 +4,7 @@
 
 #include "hueloft/widgets/channel_spin_box.h"
 #include "hueloft/widgets/color_field.h"
+#include "scripted_screen_picker.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -7,6 +7,7 @@
 #include "hueloft/widgets/color_field.h"
 #include "hueloft/widgets/hue_strip.h"
 #include "failing_writer.h"
+#include "scripted_dialogs.h"
 
 #include <QByteArray>
 #include <QComboBox>

@@ -240,7 +240,7 @@ void Hueloft::_build()
     add(page, panels, 0, 0, 1);
 
     // Picker panel.
-    QFrame *picker = make_frame(QBoxLayout::TopToBottom, "Panel", 16);
+    QFrame *picker = make_frame(QBoxLayout::TopToBottom, "OutlinedPanel", 16);
     picker->setObjectName(QStringLiteral("picker"));
     set_accessible_role(picker, QAccessible::Pane);
     picker->setAccessibleName(QStringLiteral("Explore the spectrum"));
@@ -288,7 +288,7 @@ void Hueloft::_build()
     panel_grid->addWidget(picker, 0, 0);
 
     // Right panel: the selected color, its values, channels, actions and contrast.
-    QFrame *right = make_frame(QBoxLayout::TopToBottom, "Panel", 16);
+    QFrame *right = make_frame(QBoxLayout::TopToBottom, "OutlinedPanel", 16);
     right->setObjectName(QStringLiteral("selected"));
     set_accessible_role(right, QAccessible::Pane);
     right->setAccessibleName(QStringLiteral("Your selected color"));
@@ -547,7 +547,7 @@ void Hueloft::_build()
     add(page, footer_controls, 10, 10);
 
     // Status line, info line and maker line.
-    status_label = wrapping_label(status_text, "", 1050);
+    status_label = wrapping_label(status_text, "Status", 1050);
     status_label->setObjectName(QStringLiteral("status"));
     set_accessible_role(status_label, QAccessible::StatusBar);
     add(page, status_label);

@@ -4,134 +4,16 @@
 #include "hueloft/widgets/theme.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
-const QString SWATCH_KEYS = QStringLiteral("Enter selects it, Delete removes it, Alt+Left and Alt+Right move it.");
-
-constexpr int RING = 2;             // focus highlight, outside the border
-constexpr int SELECTED_BORDER = 3;  // solid border of the selected swatch
-constexpr int BORDER = 1;           // solid border of the others
-constexpr int PADDING = 1;          // between the thickest border and the text
 constexpr int GAP = 8;              // space right of every swatch
-constexpr int CORNER = 16;          // the selection mark's sides
-
-// What the shelf shows of a swatch that looks like others under the vision preview.
-struct LookAlikeMark {
-    QString tag;          // "≈04", or "≈04+" when it looks like more than one
-    bool alike = false;   // alike, rather than hard to tell apart
-    QString sentence;     // for the tooltip and assistive technology
-    bool operator==(const LookAlikeMark &) const = default;
-};
-
-// A palette swatch: a push button that paints itself, so the theme does not
-// reach it. From the outside in: the focus ring (ACCENT while it has the keyboard
-// focus, else the page background), a solid black border (3 pixels when selected,
-// else 1), then the swatch color with its number and hex text in ink. The selected
-// swatch carries a mark in its top-left corner, so selection and focus never look
-// alike; a swatch that looks like another under the vision preview carries a tag
-// naming it in its top-right corner. The outer size stays the same either way, so
-// selecting does not move the row. Pressed and moved past the platform's drag
-// distance, it starts a drag instead of a click.
-class SwatchButton final : public QPushButton {
-public:
-    explicit SwatchButton(QWidget *parent) : QPushButton(parent)
-    {
-        setAutoDefault(false);
-        setFocusPolicy(Qt::StrongFocus);
-        setToolTip(SWATCH_KEYS);
-        set_accessible_role(this, QAccessible::ListItem);
-    }
-
-    std::function<void()> on_drag;  // starts dragging this swatch
-
-    // Shows the swatch at 0-based position index of count, painted in seen (the color as the
-    // vision preview draws it) and labelled with its real color; repaints only what changed.
-    void show_swatch(int index, int count, const Rgb &color, const Rgb &seen, bool is_selected,
-                     const LookAlikeMark &mark)
-    {
-        const QString hex = colors::rgb_hex(color);
-        const QString label = QString::number(index + 1).rightJustified(2, QLatin1Char('0')) + QLatin1Char('\n') + hex;
-        const QColor new_fill(seen.r, seen.g, seen.b);
-        if (label != text())
-            setText(label);
-        // The selection is a state, never part of the name.
-        set_accessible_name(this, QStringLiteral("Swatch %1 of %2, %3").arg(index + 1).arg(count).arg(hex));
-        set_accessible_selected(this, is_selected);
-        if (mark != look_alike) {
-            setToolTip(mark.sentence.isEmpty() ? SWATCH_KEYS : mark.sentence + QLatin1Char('\n') + SWATCH_KEYS);
-            set_accessible_description(this, mark.sentence);
-        }
-        if (new_fill != fill || is_selected != selected || mark != look_alike) {
-            fill = new_fill;
-            ink = QColor(colors::ink(seen));
-            selected = is_selected;
-            look_alike = mark;
-            update();
-        }
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            press_at = event->position().toPoint();
-        QPushButton::mousePressEvent(event);
-    }
-
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        if (press_at && on_drag && (event->buttons() & Qt::LeftButton) &&
-            (event->position().toPoint() - *press_at).manhattanLength() >= QApplication::startDragDistance()) {
-            press_at.reset();
-            setDown(false);  // so that the release makes no click
-            on_drag();
-            return;
-        }
-        QPushButton::mouseMoveEvent(event);
-    }
-
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        press_at.reset();
-        QPushButton::mouseReleaseEvent(event);
-    }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        QRect area = rect();
-        painter.fillRect(area, hasFocus() ? ACCENT : BG);
-        area.adjust(RING, RING, -RING, -RING);
-        painter.fillRect(area, Qt::black);
-        const int border = selected ? SELECTED_BORDER : BORDER;
-        area.adjust(border, border, -border, -border);
-        painter.fillRect(area, fill);
-        painter.setPen(ink);
-        painter.setFont(font());
-        painter.drawText(area, Qt::AlignCenter, text());
-        if (selected)
-            paint_corner_mark(painter, area.topLeft(), CORNER);
-        if (!look_alike.tag.isEmpty())
-            paint_tag(painter, area, look_alike.tag, look_alike.alike);
-    }
-
-private:
-    QColor fill, ink;
-    bool selected = false;
-    LookAlikeMark look_alike;
-    std::optional<QPoint> press_at;  // where the left button went down
-};
 
 QString number(int index) { return QString::number(index + 1).rightJustified(2, QLatin1Char('0')); }
 
@@ -291,9 +173,7 @@ void Hueloft::render_palette()
     }
     if (buttons.size() < count) {
         const QFont font = semibold_font(11);
-        const QFontMetrics metrics(font);
-        const int frame = 2 * (RING + SELECTED_BORDER + PADDING);
-        const QSize size(12 * metrics.averageCharWidth() + frame, 4 * metrics.height() + frame);
+        const QSize size = SwatchButton::size_for(font);
         while (buttons.size() < count) {
             auto *button = new SwatchButton(palette_inner);
             const int index = int(buttons.size());

@@ -73,7 +73,8 @@ void WorkspaceFile::run_pending_save()
     emit save_due();
 }
 
-Outcome WorkspaceFile::save(const QString &name, const colors::Palette &colors, const colors::Rgb &current)
+Outcome WorkspaceFile::save(const QString &name, const colors::Palette &colors, const colors::Rgb &current,
+                           const QString &library, const colors::Palette &recent)
 {
     const std::optional<QString> trimmed_name = savable_name(name);
     if (!trimmed_name)
@@ -84,7 +85,7 @@ Outcome WorkspaceFile::save(const QString &name, const colors::Palette &colors, 
     QString status;
     try {
         make_parent_folder(path_);
-        document = colors::encode_workspace(*trimmed_name, colors, current);
+        document = colors::encode_workspace(*trimmed_name, colors, current, library, recent);
         if (conflict.isEmpty())
             disk_version = replace_with_backup(path_, document, &disk_version, *writer_);
         else

@@ -53,11 +53,13 @@ public:
     // Asks for a save SAVE_DELAY_MS from now, in place of one asked for before: save_due
     // follows once the changes pause.
     void save_soon();
-    // Writes the document now: the name trimmed, the palette, and the current color as the
-    // selected one. changed: it was written (to the workspace file or to the conflict copy);
-    // status: the sentence for the status line, empty for an ordinary save. A direct call
-    // leaves a save asked for by save_soon waiting: it writes again at its time.
-    Outcome save(const QString &name, const colors::Palette &colors, const colors::Rgb &current);
+    // Writes the document now: the name trimmed, the palette, the current color as the
+    // selected one, and the optional library file and recent colors (left out when empty).
+    // changed: it was written (to the workspace file or to the conflict copy); status: the
+    // sentence for the status line, empty for an ordinary save. A direct call leaves a save
+    // asked for by save_soon waiting: it writes again at its time.
+    Outcome save(const QString &name, const colors::Palette &colors, const colors::Rgb &current,
+                 const QString &library = {}, const colors::Palette &recent = {});
 
     // A change that no save has written yet: a save waits for its time, or the last one failed.
     bool has_unsaved() const { return unsaved || timer.isActive(); }

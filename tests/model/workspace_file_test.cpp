@@ -147,6 +147,21 @@ TEST_F(WorkspaceFileTest, save_writesTrimmedThroughATemporaryFileAndKeepsTheLast
     EXPECT_EQ(files(), (QStringList{QStringLiteral("workspace.json"), QStringLiteral("workspace.previous.json")}));
 }
 
+// The library file and the recent colors go into the document when there are any, and
+// come back with the load.
+TEST_F(WorkspaceFileTest, libraryAndRecentColors_areSavedAndLoaded)
+{
+    auto file = make();
+    ASSERT_TRUE(file->save(QStringLiteral("Brand"), PALETTE, CURRENT, QStringLiteral("brand.json"), {{4, 5, 6}}).changed);
+    EXPECT_EQ(read_bytes(path()),
+              native_text(colors::encode_workspace(QStringLiteral("Brand"), PALETTE, CURRENT, QStringLiteral("brand.json"),
+                                                   {{4, 5, 6}})));
+    const WorkspaceFile::Loaded loaded = make()->load();
+    ASSERT_TRUE(loaded.workspace);
+    EXPECT_EQ(loaded.workspace->library, QStringLiteral("brand.json"));
+    EXPECT_EQ(loaded.workspace->recent, (Palette{{4, 5, 6}}));
+}
+
 TEST_F(WorkspaceFileTest, nameOutOfRange_isRefusedAndTouchesNothing)
 {
     for (const QString &name : {QString(), QStringLiteral(" \t "), QString(81, u'n')}) {

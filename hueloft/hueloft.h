@@ -1,5 +1,8 @@
-// The workbench: all state of the program and every operation on it.
-// Operations live in one file per concern: hueloft_build.cpp (construction and the
+// The workbench: every operation of the program, and the window's own state. The palette
+// being edited (a PaletteDocument), the current color (CurrentColor) and the workspace file
+// (WorkspaceFile) are the model's, owned here; each operation is a call into the model plus
+// the window's answer, and every change of the palette document redraws the shelf and asks
+// for a save. Operations live in one file per concern: hueloft_build.cpp (construction and the
 // widget tree), hueloft_color.cpp (current color, contrast, harmonies),
 // hueloft_pickers.cpp (color field and hue strip), hueloft_palette.cpp (palette and
 // history), hueloft_clipboard.cpp (clipboard and shortcuts), hueloft_storage.cpp
@@ -240,6 +243,7 @@ public:
 
     QTimer pending_draw;  // single shot, DRAW_DELAY_MS, runs draw_sv; active = a redraw is pending
     bool sv_painted = false;  // the field has shown its first frame
+    QTimer toast_timer;       // single shot, TOAST_MS, hides the status overlay
     bool updating = false;
     double hue_var = 0;
     QString format_var = QStringLiteral("HEX");
@@ -250,7 +254,6 @@ public:
     std::unique_ptr<Clipboard> clipboard;
     std::unique_ptr<Dialogs> dialogs;
     std::unique_ptr<ScreenPicker> screen_picker;
-    QTimer toast_timer;  // single shot, TOAST_MS, hides the status overlay
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -2,6 +2,7 @@
 // growing the shelf from 1 to 128 swatches, selecting a swatch (which also
 // refreshes every display of the current color), and pasting 64 colors.
 #include "hueloft/hueloft.h"
+#include "palette_state.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -36,7 +37,7 @@ struct Workbench {
         clip = memory.get();
         hueloft->clipboard = std::move(memory);
         root.show();
-        hueloft->colors = distinct_colors(swatches);
+        put_palette(*hueloft, distinct_colors(swatches));
         hueloft->render_palette();
         QCoreApplication::processEvents();
     }
@@ -50,7 +51,7 @@ void BM_render_palette_128(benchmark::State &state)
     const Palette palettes[2] = {distinct_colors(128, 1), distinct_colors(128, 2)};
     int turn = 0;
     for (auto _ : state) {
-        bench.hueloft->colors = palettes[turn ^= 1];
+        put_palette(*bench.hueloft, palettes[turn ^= 1]);
         bench.hueloft->render_palette();
     }
 }
@@ -62,7 +63,7 @@ void BM_render_palette_128_with_events(benchmark::State &state)
     const Palette palettes[2] = {distinct_colors(128, 1), distinct_colors(128, 2)};
     int turn = 0;
     for (auto _ : state) {
-        bench.hueloft->colors = palettes[turn ^= 1];
+        put_palette(*bench.hueloft, palettes[turn ^= 1]);
         bench.hueloft->render_palette();
         QCoreApplication::processEvents();
     }
@@ -75,11 +76,11 @@ void BM_render_palette_1_to_128(benchmark::State &state)
     const Palette full = distinct_colors(128, 3);
     for (auto _ : state) {
         state.PauseTiming();
-        bench.hueloft->colors = {full.front()};
+        put_palette(*bench.hueloft, {full.front()});
         bench.hueloft->render_palette();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
-        bench.hueloft->colors = full;
+        put_palette(*bench.hueloft, full);
         bench.hueloft->render_palette();
     }
 }
@@ -97,18 +98,17 @@ void BM_select_swatch_128(benchmark::State &state)
 void BM_paste_palette_64(benchmark::State &state)
 {
     Workbench bench(64);
-    const Palette start = bench.hueloft->colors;
+    const Palette start = bench.hueloft->colors();
     bench.clip->content = colors::palette_text(start, u"HEX");
     for (auto _ : state) {
         state.PauseTiming();
-        bench.hueloft->colors = start;
-        bench.hueloft->selected_index.reset();
+        put_palette(*bench.hueloft, start);
         bench.hueloft->render_palette();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
         bench.hueloft->paste_palette();
     }
-    if (bench.hueloft->colors.size() != 128)
+    if (bench.hueloft->colors().size() != 128)
         state.SkipWithError("the paste was refused");
 }
 

@@ -22,11 +22,13 @@ struct Workbench {
     QTemporaryDir dir;
     QWidget root;
     std::unique_ptr<Hueloft> hueloft;
+    ColorField *sv = nullptr;
 
     Workbench()
     {
         hueloft = std::make_unique<Hueloft>(&root, dir.filePath(QStringLiteral("workspace.json")));
-        hueloft->sv->resize(604, 289);
+        sv = root.findChild<ColorField *>(QStringLiteral("sv"));
+        sv->resize(604, 289);
         hueloft->draw_sv();
     }
 };
@@ -47,9 +49,9 @@ void BM_draw_sv(benchmark::State &state)
     Workbench bench;
     Hueloft &hl = *bench.hueloft;
     for (auto _ : state) {
-        hl.h = hl.h < 0.99 ? hl.h + 0.01 : 0;
+        hl.current_color().h = hl.h() < 0.99 ? hl.h() + 0.01 : 0;
         hl.draw_sv();
-        benchmark::DoNotOptimize(hl.sv->texture().constBits());
+        benchmark::DoNotOptimize(bench.sv->texture().constBits());
     }
 }
 BENCHMARK(BM_draw_sv)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
@@ -57,7 +59,7 @@ BENCHMARK(BM_draw_sv)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->U
 void BM_pick_sv_drag_event(benchmark::State &state)
 {
     Workbench bench;
-    ColorField *sv = bench.hueloft->sv;
+    ColorField *sv = bench.sv;
     int step = 0;
     for (auto _ : state) {
         const QPointF at(2 + (step * 37) % 600, 2 + (step * 11) % 285);
@@ -65,7 +67,7 @@ void BM_pick_sv_drag_event(benchmark::State &state)
         QCoreApplication::sendEvent(sv, &move);
         ++step;
     }
-    benchmark::DoNotOptimize(bench.hueloft->rgb);
+    benchmark::DoNotOptimize(bench.hueloft->rgb());
 }
 BENCHMARK(BM_pick_sv_drag_event)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 
@@ -73,7 +75,7 @@ BENCHMARK(BM_pick_sv_drag_event)->Unit(benchmark::kMicrosecond)->MeasureProcessC
 void BM_field_repaint(benchmark::State &state)
 {
     Workbench bench;
-    ColorField *sv = bench.hueloft->sv;
+    ColorField *sv = bench.sv;
     QImage target(sv->size(), QImage::Format_RGB32);
     for (auto _ : state) {
         sv->render(&target);

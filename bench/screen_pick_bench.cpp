@@ -23,10 +23,12 @@ struct Workbench {
     QWidget root;
     std::unique_ptr<Hueloft> hueloft;
     OverlayScreenPicker *picker = nullptr;
+    QWidget *field = nullptr;  // the color field, where the chord is pressed
 
     Workbench()
     {
         hueloft = std::make_unique<Hueloft>(&root, dir.filePath(QStringLiteral("workspace.json")));
+        field = root.findChild<QWidget *>(QStringLiteral("sv"));
         hueloft->clipboard = std::make_unique<MemoryClipboard>();
         picker = dynamic_cast<OverlayScreenPicker *>(hueloft->screen_picker.get());
         root.show();
@@ -43,8 +45,8 @@ struct Workbench {
     // The chord as the user presses it, up to the first paint of every overlay.
     void start_pick()
     {
-        hueloft->sv->setFocus();
-        press(hueloft->sv, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        field->setFocus();
+        press(field, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
         while (picker->painted() < int(picker->overlays().size()) || picker->overlays().empty())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     }

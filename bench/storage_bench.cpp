@@ -1,6 +1,8 @@
 // Saving a full workspace (128 colors, through the flushed temporary file and the
 // backup) and exporting the artwork of 128 swatches as a 20480 x 240 PNG.
 #include "hueloft/hueloft.h"
+#include "palette_state.h"
+#include "scripted_dialogs.h"
 
 #include <QTemporaryDir>
 #include <QWidget>
@@ -32,7 +34,7 @@ struct Workbench {
         auto scripted = std::make_unique<ScriptedDialogs>();
         dialogs = scripted.get();
         hueloft->dialogs = std::move(scripted);
-        hueloft->colors = distinct_colors(MAX_SWATCHES);
+        put_palette(*hueloft, distinct_colors(MAX_SWATCHES));
         hueloft->render_palette();
     }
 };
@@ -55,7 +57,7 @@ void BM_export_art_png_128_swatches(benchmark::State &state)
         bench.dialogs->paths = {path};
         bench.hueloft->export_art();
     }
-    if (bench.hueloft->status != QStringLiteral("Exported ") + path)
+    if (bench.hueloft->status() != QStringLiteral("Exported ") + path)
         state.SkipWithError("export failed");
 }
 

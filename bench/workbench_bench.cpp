@@ -41,7 +41,7 @@ void BM_set_rgb(benchmark::State &state)
         // The replaced harmony swatches are deleted here, as the event loop would.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    bench.hueloft->pending_save.stop();
+    bench.hueloft->pending_save().stop();
 }
 BENCHMARK(BM_set_rgb)->Arg(0)->Arg(1)->ArgName("five_swatches")->Unit(benchmark::kMicrosecond)->Repetitions(7);
 
@@ -55,7 +55,7 @@ void BM_set_rgb_and_paint(benchmark::State &state)
         bench.hueloft->pending_draw.stop();  // the debounced texture redraw is measured elsewhere
         QCoreApplication::processEvents();
     }
-    bench.hueloft->pending_save.stop();
+    bench.hueloft->pending_save().stop();
 }
 BENCHMARK(BM_set_rgb_and_paint)->Unit(benchmark::kMicrosecond)->Repetitions(7);
 

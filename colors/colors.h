@@ -70,13 +70,19 @@ Palette harmony(const Rgb &, QStringView kind);
 QString palette_text(const Palette &, QStringView form = u"HEX");
 Palette parse_palette(QStringView text);
 
-// The workspace document.
+// The workspace document. Two members are optional: "library", the file of the palette's
+// library that it belongs to, and "recent", colors used lately. Each is written after
+// "selected" only when it is not empty, and read only when it is well formed (a file name
+// that names a file in the library's own folder; a list of "#RRGGBB" texts), else ignored.
 struct Workspace {
     QString name;
     Palette palette;
     Rgb selected;
+    QString library{};  // empty: the palette belongs to no library
+    Palette recent{};
 };
-QString encode_workspace(const QString &name, const Palette &palette, const Rgb &selected);
+QString encode_workspace(const QString &name, const Palette &palette, const Rgb &selected,
+                         const QString &library = {}, const Palette &recent = {});
 Workspace decode_workspace(QStringView text);
 
 // Palette files of other programs. The readers take at most 128 colors and at most 16 MiB, and

@@ -50,7 +50,8 @@ std::vector<PaletteFormat> make_formats()
     std::vector<PaletteFormat> formats = {
         {QStringLiteral("json"), QStringLiteral("Hueloft palette"), {QStringLiteral(".json")}, true,
          [](const QByteArray &bytes) { return bytes.trimmed().startsWith('{'); }, read_json, write_json},
-        {QStringLiteral("gpl"), QStringLiteral("GIMP palette"), {QStringLiteral(".gpl")}, true,
+        // GIMP palettes end their lines in a line feed alone on every platform, as GIMP writes them.
+        {QStringLiteral("gpl"), QStringLiteral("GIMP palette"), {QStringLiteral(".gpl")}, false,
          [](const QByteArray &bytes) {
              return bytes.startsWith("GIMP Palette") || bytes.startsWith("\xEF\xBB\xBFGIMP Palette");
          },

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "colors/colors.h"
+#include "colors/limits.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,7 +16,7 @@
 
 namespace colors::palette_io {
 
-constexpr size_t MAX_COLORS = 128;
+constexpr size_t MAX_COLORS = limits::MAX_SWATCHES;
 // The most bytes a palette file, or one member of a ZIP palette once unpacked, may have.
 constexpr qsizetype MAX_FILE_BYTES = qsizetype(16) << 20;
 

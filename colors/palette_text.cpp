@@ -1,5 +1,6 @@
 // palette_text, parse_palette: a whole palette as text and back.
 #include "colors/colors.h"
+#include "colors/limits.h"
 #include "colors/unicode.h"
 
 namespace colors {
@@ -7,7 +8,7 @@ namespace colors {
 namespace {
 
 constexpr qsizetype MAX_TEXT_LENGTH = 100'000;   // code points
-constexpr size_t MAX_COLORS = 128;
+constexpr size_t MAX_COLORS = limits::MAX_SWATCHES;
 
 const QString TOO_LARGE_MESSAGE = QStringLiteral("The pasted palette is too large.");
 const QString TOO_MANY_MESSAGE = QStringLiteral("Use a maximum of 128 colors per palette.");

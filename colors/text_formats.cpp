@@ -2,6 +2,7 @@
 // hex list and the Paint.NET palette, each written by its built-in template; the hex list and
 // the Paint.NET palette are read too.
 #include "colors/text_formats.h"
+#include "colors/limits.h"
 #include "colors/palette_templates.h"
 #include "colors/unicode.h"
 
@@ -11,7 +12,7 @@ namespace colors {
 
 namespace {
 
-constexpr size_t MAX_COLORS = 128;
+constexpr size_t MAX_COLORS = limits::MAX_SWATCHES;
 constexpr qsizetype MAX_PASTED_CHARACTERS = 100'000;
 
 const QString NOT_UTF8_MESSAGE = QStringLiteral("The file is not valid UTF-8 text.");

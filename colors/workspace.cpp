@@ -3,15 +3,18 @@
 // The document is read by the strict JSON reader of colors/json.h.
 #include "colors/colors.h"
 #include "colors/json.h"
+#include "colors/limits.h"
 #include "colors/unicode.h"
+
+#include <optional>
 
 namespace colors {
 
 namespace {
 
 constexpr qsizetype MAX_DOCUMENT_LENGTH = 100'000;   // code points
-constexpr qsizetype MAX_NAME_LENGTH = 80;            // code points
-constexpr size_t MAX_COLORS = 128;
+constexpr qsizetype MAX_NAME_LENGTH = limits::MAX_NAME_LENGTH;   // code points
+constexpr size_t MAX_COLORS = limits::MAX_SWATCHES;
 
 const QString FORMAT = QStringLiteral("hueloft-v1");
 const QString DEFAULT_NAME = QStringLiteral("My palette");
@@ -27,23 +30,89 @@ using json::Json;
 
 bool is_text(const Json *value) { return value && value->kind == Json::Kind::Text; }
 
-}  // namespace
-
-QString encode_workspace(const QString &name, const Palette &palette, const Rgb &selected)
+// "[]", or one entry a line, indented as the document's colors are.
+QString hex_list(const Palette &palette)
 {
     QStringList entries;
     for (const Rgb &color : palette)
         entries << QStringLiteral("    ") + json::quoted(rgb_hex(color));
-    const QString selected_hex = rgb_hex(selected);
+    return entries.isEmpty() ? QStringLiteral("[]")
+                             : QStringLiteral("[\n") + entries.join(QStringLiteral(",\n")) + QStringLiteral("\n  ]");
+}
 
-    const QString colors = entries.isEmpty()
-        ? QStringLiteral("[]")
-        : QStringLiteral("[\n") + entries.join(QStringLiteral(",\n")) + QStringLiteral("\n  ]");
+// A name of a file in the library's folder: not empty, no folder in it, nothing hidden or
+// above (no "/", "\\" or ":", no dot first), no control character.
+bool library_file_name(QStringView name)
+{
+    if (name.isEmpty() || name.size() > 255 || name.startsWith(u'.'))
+        return false;
+    for (const QChar c : name) {
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+// The value of a hex digit of either case, or -1.
+int hex_digit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+// "#RRGGBB" (digits of either case); nothing for any other text.
+std::optional<Rgb> six_digit_hex(QStringView text)
+{
+    if (text.size() != 7 || text[0] != u'#')
+        return std::nullopt;
+    int channels[3];
+    for (int k = 0; k < 3; ++k) {
+        const int high = hex_digit(text[1 + 2 * k]), low = hex_digit(text[2 + 2 * k]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        channels[k] = 16 * high + low;
+    }
+    return Rgb{channels[0], channels[1], channels[2]};
+}
+
+// A list of "#RRGGBB" texts; nothing when the member is missing or anything in it is not one.
+Palette recent_colors(const Json *member)
+{
+    if (!member || member->kind != Json::Kind::List)
+        return {};
+    Palette recent;
+    for (const Json &entry : member->items) {
+        const std::optional<Rgb> color = entry.kind == Json::Kind::Text ? six_digit_hex(entry.text) : std::nullopt;
+        if (!color)
+            return {};
+        recent.push_back(*color);
+    }
+    return recent;
+}
+
+}  // namespace
+
+QString encode_workspace(const QString &name, const Palette &palette, const Rgb &selected, const QString &library,
+                         const Palette &recent)
+{
+    const QString colors = hex_list(palette);
+    const QString selected_hex = rgb_hex(selected);
+    QString optional;
+    if (!library.isEmpty())
+        optional += QStringLiteral(",\n  \"library\": ") + json::quoted(library);
+    if (!recent.empty())
+        optional += QStringLiteral(",\n  \"recent\": ") + hex_list(recent);
     return QStringLiteral("{\n") +
            QStringLiteral("  \"format\": ") + json::quoted(FORMAT) + QStringLiteral(",\n") +
            QStringLiteral("  \"name\": ") + json::quoted(name) + QStringLiteral(",\n") +
            QStringLiteral("  \"colors\": ") + colors + QStringLiteral(",\n") +
-           QStringLiteral("  \"selected\": ") + json::quoted(selected_hex) + QStringLiteral("\n") +
+           QStringLiteral("  \"selected\": ") + json::quoted(selected_hex) + optional + QStringLiteral("\n") +
            QStringLiteral("}");
 }
 
@@ -87,6 +156,11 @@ Workspace decode_workspace(QStringView text)
     if (selected && selected->kind != Json::Kind::Text)
         throw ValueError(SELECTED_MESSAGE);
     workspace.selected = parse_color(selected ? selected->text : entries->items.front().text);
+
+    // Read when well formed, else left out: an older or another program's document is still one.
+    if (const Json *library = root.member(u"library"); is_text(library) && library_file_name(library->text))
+        workspace.library = library->text;
+    workspace.recent = recent_colors(root.member(u"recent"));
     return workspace;
 }
 

@@ -23,9 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (w.palette.empty() || w.palette.size() > 128 || count_code_points(w.name) > 80 ||
             colors::trimmed(w.name).isEmpty())
             __builtin_trap();
-        const colors::Workspace back =
-            colors::decode_workspace(colors::encode_workspace(w.name, w.palette, w.selected));
-        if (back.name != w.name || back.palette != w.palette || !(back.selected == w.selected))
+        // The optional members read are well formed, and come back as they were.
+        if (w.library.contains(u'/') || w.library.contains(u'\\') || w.library.startsWith(u'.'))
+            __builtin_trap();
+        const colors::Workspace back = colors::decode_workspace(
+            colors::encode_workspace(w.name, w.palette, w.selected, w.library, w.recent));
+        if (back.name != w.name || back.palette != w.palette || !(back.selected == w.selected)
+            || back.library != w.library || back.recent != w.recent)
             __builtin_trap();
     } catch (const colors::ValueError &e) {
         message = e.message();

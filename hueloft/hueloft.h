@@ -1,5 +1,8 @@
-// The workbench: all state of the program and every operation on it.
-// Operations live in one file per concern: hueloft_build.cpp (construction and the
+// The workbench: every operation of the program, and the window's own state. The palette
+// being edited (a PaletteDocument), the current color (CurrentColor) and the workspace file
+// (WorkspaceFile) are the model's, owned here; each operation is a call into the model plus
+// the window's answer, and every change of the palette document redraws the shelf and asks
+// for a save. Operations live in one file per concern: hueloft_build.cpp (construction and the
 // widget tree), hueloft_color.cpp (current color, contrast, harmonies),
 // hueloft_pickers.cpp (color field and hue strip), hueloft_palette.cpp (palette and
 // history), hueloft_clipboard.cpp (clipboard and shortcuts), hueloft_storage.cpp
@@ -9,9 +12,13 @@
 #pragma once
 
 #include "colors/colors.h"
+#include "colors/limits.h"
 #include "hueloft/platform/ports.h"
 #include "hueloft/platform/screen_picker.h"
-#include "hueloft/platform/storage.h"
+#include "model/current_color.h"
+#include "model/palette_document.h"
+#include "model/storage.h"
+#include "model/workspace_file.h"
 
 #include <QImage>
 #include <QObject>
@@ -47,20 +54,14 @@ class RainbowCanvas;
 
 using colors::Palette;
 using colors::Rgb;
-
-// One undo or redo snapshot of the palette state.
-struct HistoryEntry {
-    QString name;                       // the name text exactly as it stood
-    Palette palette;                    // an independent copy
-    std::optional<int> selected_index;  // set or unset
-};
+using model::HistoryEntry;
 
 inline const QString START_STATUS = QStringLiteral("Choose a color. Build a world.");
-inline const QString DEFAULT_NAME = QStringLiteral("My first palette");
-inline constexpr int MAX_SWATCHES = 128;
-inline constexpr int MAX_HISTORY = 50;
+using model::DEFAULT_NAME;
+inline constexpr int MAX_SWATCHES = limits::MAX_SWATCHES;
+inline constexpr int MAX_HISTORY = limits::MAX_HISTORY;
 inline constexpr int DRAW_DELAY_MS = 35;
-inline constexpr int SAVE_DELAY_MS = 500;
+inline constexpr int SAVE_DELAY_MS = model::SAVE_DELAY_MS;
 inline constexpr int TOAST_MS = 3000;  // how long the status overlay stays up
 inline constexpr int SHELF_SCROLL_MS = 20;    // between steps of the shelf's scrolling during a drag
 inline constexpr int SHELF_EDGE_ZONE = 48;    // how near the shelf's edges a drag scrolls it
@@ -69,8 +70,9 @@ class Hueloft : public QObject {
     Q_OBJECT
 
 public:
-    // root: the program's one window; state_option: the --state value, if given.
-    Hueloft(QWidget *root, const std::optional<QString> &state_option);
+    // root: the program's one window; state_option: the --state value, if given; writer: what
+    // the workspace saves and the exports write through (the system's when none is given).
+    Hueloft(QWidget *root, const std::optional<QString> &state_option, std::shared_ptr<Writer> writer = nullptr);
     ~Hueloft() override;
 
     // ---- construction (hueloft_build.cpp) ----
@@ -118,8 +120,8 @@ public:
     void render_palette();
     void undo();
     void redo();
-    void restore_history(std::vector<HistoryEntry> &source, std::vector<HistoryEntry> &target,
-                         const QString &message);
+    // What an undo or redo did, in the status line (the document's change redraws and saves).
+    void restore_history(const model::Outcome &restored);
 
     // ---- clipboard and shortcuts (hueloft_clipboard.cpp) ----
     using Action = void (Hueloft::*)();
@@ -137,7 +139,6 @@ public:
 
     // ---- workspace file (hueloft_storage.cpp) ----
     void _load_state();
-    void keep_unreadable();  // after a failed load: copies the file aside, or blocks saves
     void save_soon();
     bool save_state();
     void save_pending();     // writes what is not saved yet (waiting, or failed), at once
@@ -154,14 +155,13 @@ public:
     // user's settings keep, else the user's documents folder (a folder that is gone is passed over).
     QString dialog_folder();
     void remember_folder(const QString &chosen_path);  // the folder of a path a dialog gave
-    QString last_folder;  // this session's, empty until a dialog gave a path
 
     // ---- palette files of other programs, drag and drop (hueloft_interchange.cpp) ----
-    // Opens the first of the files that reads as a palette, judged by content: a Hueloft
-    // palette, a GIMP palette or an Adobe swatch exchange file. True when one opened.
+    // Opens the first of the files that reads as a palette, judged by content (any readable
+    // format of the table). True when one opened.
     bool open_palette_files(const QStringList &paths);
-    // Writes the palette as ".gpl" or ".ase", adding that suffix to a name without a palette suffix.
-    void write_palette_file(QString path, const QString &suffix, const QString &trimmed_name);
+    // Writes the palette, under its trimmed name, in a format of the table.
+    void write_palette_file(const QString &path, const colors::PaletteFormat &format, const QString &trimmed_name);
     void move_swatch(int from, int to);
     // Reordering by dragging. A gap is a place between swatches, 0 (before the first) to the
     // palette's length (after the last); a swatch dropped on the left half of another
@@ -174,12 +174,8 @@ public:
     int shelf_scroll_step() const;  // the pixels one step scrolls now: negative to the left, 0 none
     void scroll_shelf();            // one step, run by shelf_scroll
     QTimer shelf_scroll;            // repeating while a drag rests near the shelf's edge
-    std::optional<QPoint> shelf_drag;
-    bool shelf_drag_moves = false;  // a swatch of this shelf, not colors from elsewhere
-    QWidget *insertion_line = nullptr;
     // Palette files over the window: the cue that a drop opens them (none: hidden).
     void show_drop_cue(const QStringList &files);
-    QWidget *drop_cue = nullptr;
     QMimeData *swatch_mime(int index) const;  // the caller owns it
     void drag_swatch(QWidget *source, int index);
     void _accept_drops();
@@ -215,47 +211,40 @@ public:
     void check_look_alikes();          // finds and marks the swatches alike under the simulation
     QString look_alike_sentence() const;
     colors::Vision vision_var = colors::Vision::normal;   // not saved
-    bool background_from_swatch = false;                  // the background came from a swatch
-    std::vector<colors::SwatchPair> look_alikes;          // of the palette under vision_var
-    std::vector<colors::SwatchPair> reported_look_alikes; // as the status line last named them
-    QPushButton *white_button = nullptr;
-    QPushButton *black_button = nullptr;
-    QPushButton *swatch_background_button = nullptr;
-    QComboBox *vision_combo = nullptr;
-    std::array<QWidget *, 2> vision_chips{};   // "Simulating ..." beside the preview and on the shelf
 
     // ---- picking from the screen (hueloft_screen_pick.cpp) ----
     void pick_screen();
     void finish_pick(const ScreenPick &pick);
     bool picking = false;  // a pick is under way
-    QPointer<QWidget> pick_origin;  // the control that had the focus when the pick began
 
     // ---- text variables written by the program ----
     void set_status(const QString &text);
+    void report(const model::Outcome &outcome);  // an operation's sentence, when it has one
     void set_name(const QString &text);  // every write schedules a save once the tree exists
     void show_hue_var();                 // moves the hue slider's knob to hue_var, without feedback
 
     // ---- state ----
-    QWidget *root;
-    QString state_path;
-    Rgb rgb{139, 232, 216};
-    double h = 0, s = 0, v = 0;
-    Palette colors;
-    std::optional<int> selected_index;
-    std::vector<HistoryEntry> undo_stack;
-    std::vector<HistoryEntry> redo_stack;
+    // The palette being edited and the current color live in the model; these read them.
+    const Palette &colors() const { return palette_document.colors(); }
+    const QString &name() const { return palette_document.name(); }
+    std::optional<int> selected_index() const { return palette_document.selected_index(); }
+    const std::vector<HistoryEntry> &undo_stack() const { return palette_document.undo_stack(); }
+    const std::vector<HistoryEntry> &redo_stack() const { return palette_document.redo_stack(); }
+    const Rgb &rgb() const { return current.rgb; }
+    double h() const { return current.h; }
+    double s() const { return current.s; }
+    double v() const { return current.v; }
+    const QString &status() const { return status_text; }
+    model::PaletteDocument &document() { return palette_document; }
+    model::CurrentColor &current_color() { return current; }
+    model::WorkspaceFile &workspace() { return workspace_file; }
+    const QString &state_path() const { return workspace_file.path(); }
+    QTimer &pending_save() { return workspace_file.pending_save(); }  // single shot, SAVE_DELAY_MS
+
     QTimer pending_draw;  // single shot, DRAW_DELAY_MS, runs draw_sv; active = a redraw is pending
     bool sv_painted = false;  // the field has shown its first frame
-    std::future<QImage> first_picture;  // made while the window appears
-    double first_picture_hue = 0;
-    QTimer pending_save;  // single shot, SAVE_DELAY_MS, runs save_state
-    bool saves_blocked = false;  // an unloadable workspace could not be copied aside: never replace it
-    bool unsaved = false;        // a change that no save has written yet
-    FileVersion disk_version;    // the workspace file as this program last read or wrote it
-    QString conflict_copy;       // where saves go once another program changed the workspace file
+    QTimer toast_timer;       // single shot, TOAST_MS, hides the status overlay
     bool updating = false;
-    QString name = DEFAULT_NAME;
-    QString status = START_STATUS;
     double hue_var = 0;
     QString format_var = QStringLiteral("HEX");
     QString harmony_var = QStringLiteral("Analogous");
@@ -265,6 +254,33 @@ public:
     std::unique_ptr<Clipboard> clipboard;
     std::unique_ptr<Dialogs> dialogs;
     std::unique_ptr<ScreenPicker> screen_picker;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    class DropFilter;      // drags and drops over the window (hueloft_interchange.cpp)
+    class ShortcutFilter;  // the chords on the whole window (hueloft_clipboard.cpp)
+
+    void palette_changed();         // the shelf, the name field and a save follow every palette change
+    void show_name();               // the name field and the shelf's accessible name show the palette's name
+
+    QWidget *root;
+    std::shared_ptr<Writer> writer;   // what saves and exports write through
+    model::WorkspaceFile workspace_file;
+    model::PaletteDocument palette_document;
+    model::CurrentColor current;
+    QString status_text = START_STATUS;
+
+    std::future<QImage> first_picture;  // made while the window appears
+    double first_picture_hue = 0;
+    QString last_folder;  // of the file dialogs in this session, empty until a dialog gave a path
+    std::optional<QPoint> shelf_drag;
+    bool shelf_drag_moves = false;  // a swatch of this shelf, not colors from elsewhere
+    bool background_from_swatch = false;                  // the background came from a swatch
+    std::vector<colors::SwatchPair> look_alikes;          // of the palette under vision_var
+    std::vector<colors::SwatchPair> reported_look_alikes; // as the status line last named them
+    QPointer<QWidget> pick_origin;  // the control that had the focus when the pick began
 
     // ---- widgets, made by _build ----
     QStyle *style = nullptr;
@@ -290,14 +306,17 @@ public:
     QComboBox *format_combo = nullptr;
     QLabel *status_label = nullptr;
     QLabel *toast = nullptr;    // the status overlay at the window's bottom edge
-    QTimer toast_timer;         // single shot, TOAST_MS, hides the overlay
     // The Tab neighbours of the strips whose swatches are rebuilt.
     std::map<QWidget *, std::pair<QWidget *, QWidget *>> focus_gaps;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    QWidget *insertion_line = nullptr;  // where a dragged swatch will land
+    QWidget *drop_cue = nullptr;        // over the window while palette files are dragged over it
+    QPushButton *white_button = nullptr;
+    QPushButton *black_button = nullptr;
+    QPushButton *swatch_background_button = nullptr;
+    QComboBox *vision_combo = nullptr;
+    std::array<QWidget *, 2> vision_chips{};   // "Simulating ..." beside the preview and on the shelf
 
-private:
     void fit_shell();               // sizes the page content to the viewport's width
     void scroll_page(int delta);    // the wheel: whole notches of a tenth of the visible height
     int wheel_rest = 0;             // finer-than-a-notch wheel steps not yet scrolled

@@ -5,7 +5,7 @@
 #include "hueloft/widgets/channel_spin_box.h"
 #include "hueloft/widgets/color_field.h"
 #include "hueloft/widgets/hue_strip.h"
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 #include "hueloft/widgets/theme.h"
 
 #include <QApplication>
@@ -124,30 +124,24 @@ void label_for_assistive_technology(QWidget *control, const QString &name)
 
 }  // namespace
 
-Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_option)
-    : root(root_window)
+Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_option, std::shared_ptr<Writer> writer_)
+    : root(root_window),
+      writer(writer_ ? std::move(writer_) : std::shared_ptr<Writer>(&system_writer(), [](Writer *) {})),
+      // 1. Every field to its default; the workspace path first.
+      workspace_file(resolve_state_path(state_option), writer)
 {
-    // 1. Every field to its default.
-    state_path = resolve_state_path(state_option);
-    const colors::Hsv hsv = colors::rgb_to_hsv(rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0);
-    h = hsv.h;
-    s = hsv.s;
-    v = hsv.v;
-    hue_var = h * 360.0;
-    for (const char16_t *text : {u"#8BE8D8", u"#FFB79B", u"#B9AEFF", u"#F3D979", u"#10151F"})
-        colors.push_back(colors::parse_color(QStringView(text)));
+    // The current color and the palette start as the model makes them: #8BE8D8 and the
+    // five default swatches, with no selection and no history.
+    hue_var = current.h * 360.0;
     clipboard = std::make_unique<SystemClipboard>();
     dialogs = std::make_unique<SystemDialogs>();
     screen_picker = make_screen_picker();
-    // Both waits are short and user-visible: keep them to the millisecond.
+    // The wait is short and user-visible: kept to the millisecond.
     pending_draw.setSingleShot(true);
     pending_draw.setTimerType(Qt::PreciseTimer);
     pending_draw.setInterval(DRAW_DELAY_MS);
     connect(&pending_draw, &QTimer::timeout, this, [this] { draw_sv(); });
-    pending_save.setSingleShot(true);
-    pending_save.setTimerType(Qt::PreciseTimer);
-    pending_save.setInterval(SAVE_DELAY_MS);
-    connect(&pending_save, &QTimer::timeout, this, [this] { save_state(); });
+    connect(&workspace_file, &model::WorkspaceFile::save_due, this, [this] { save_state(); });
 
     // 2. The root window; its close request goes to close().
     root->setWindowTitle(WINDOW_TITLE);
@@ -163,7 +157,9 @@ Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_optio
     _theme();        // 3.
     _load_state();   // 4. fields only: no widget exists yet
     _build();        // 5.
-    set_rgb(rgb, false);  // 6.
+    // From here on every change of the palette document redraws the shelf and asks for a save.
+    connect(&palette_document, &model::PaletteDocument::changed, this, [this] { palette_changed(); });
+    set_rgb(rgb(), false);  // 6.
     render_palette();     // 7.
     _bind_shortcuts();    // 8.
     _accept_drops();      // files, colors and swatches dragged onto the window
@@ -196,6 +192,7 @@ void Hueloft::_build()
     // The page: one vertical scroll area whose content is never narrower than 920 and
     // exactly as tall as it asks; the wheel anywhere in the window scrolls it.
     viewport = new QScrollArea;
+    viewport->setObjectName(QStringLiteral("viewport"));
     viewport->setFrameShape(QFrame::NoFrame);
     viewport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport->setWidgetResizable(false);
@@ -226,6 +223,7 @@ void Hueloft::_build()
 
     // The rainbow rule.
     rainbow_rule = new RainbowCanvas(5);
+    rainbow_rule->setObjectName(QStringLiteral("rainbow_rule"));
     connect(rainbow_rule, &RainbowCanvas::resized, this,
             [this](int width, int) { draw_rainbow(rainbow_rule, width, 5); });
     add(page, rainbow_rule, 18, 20);
@@ -242,13 +240,14 @@ void Hueloft::_build()
     add(page, panels, 0, 0, 1);
 
     // Picker panel.
-    QFrame *picker = make_frame(QBoxLayout::TopToBottom, "Panel", 16);
+    QFrame *picker = make_frame(QBoxLayout::TopToBottom, "OutlinedPanel", 16);
     picker->setObjectName(QStringLiteral("picker"));
     set_accessible_role(picker, QAccessible::Pane);
     picker->setAccessibleName(QStringLiteral("Explore the spectrum"));
     QBoxLayout *picker_box = box(picker);
     add(picker_box, make_label(QStringLiteral("01  /  EXPLORE THE SPECTRUM"), "Panel"), 0, 12, 0, Qt::AlignLeft);
     sv = new ColorField;
+    sv->setObjectName(QStringLiteral("sv"));
     sv->setAccessibleName(QStringLiteral("Saturation and value field"));
     set_accessible_role(sv, QAccessible::Canvas);  // two values at once: read as text
     connect(sv, &ColorField::resized, this, [this] { schedule_draw(); });
@@ -256,6 +255,7 @@ void Hueloft::_build()
     connect(sv, &ColorField::nudged, this, [this](double ds, double dv) { nudge(ds, dv); });
     add(picker_box, sv, 0, 0, 1);
     hue_canvas = new HueStrip;
+    hue_canvas->setObjectName(QStringLiteral("hue_canvas"));
     hue_canvas->setAccessibleName(QStringLiteral("Hue strip"));
     set_accessible_role(hue_canvas, QAccessible::Slider);
     connect(hue_canvas, &HueStrip::resized, this, [this](int width, int) { draw_rainbow(hue_canvas, width, 24); });
@@ -263,6 +263,7 @@ void Hueloft::_build()
     connect(hue_canvas, &HueStrip::nudged, this, [this](double degrees) { nudge_hue(degrees); });
     add(picker_box, hue_canvas, 12, 0);
     hue_slider = new QSlider(Qt::Horizontal);
+    hue_slider->setObjectName(QStringLiteral("hue_slider"));
     hue_slider->setRange(0, 360 * HUE_SLIDER_STEPS);
     hue_slider->setSingleStep(HUE_SLIDER_STEPS);
     hue_slider->setPageStep(10 * HUE_SLIDER_STEPS);
@@ -278,6 +279,7 @@ void Hueloft::_build()
     });
     add(picker_box, hue_slider, 8, 0);
     hue_label = make_label(QString(), "Panel");
+    hue_label->setObjectName(QStringLiteral("hue_label"));
     add(picker_box, hue_label, 5, 0, 0, Qt::AlignLeft);
     add(picker_box,
         new BulletLabel(QStringLiteral("Drag to choose • arrow keys adjust • exact RGB inputs reach every 24-bit value"),
@@ -286,7 +288,7 @@ void Hueloft::_build()
     panel_grid->addWidget(picker, 0, 0);
 
     // Right panel: the selected color, its values, channels, actions and contrast.
-    QFrame *right = make_frame(QBoxLayout::TopToBottom, "Panel", 16);
+    QFrame *right = make_frame(QBoxLayout::TopToBottom, "OutlinedPanel", 16);
     right->setObjectName(QStringLiteral("selected"));
     set_accessible_role(right, QAccessible::Pane);
     right->setAccessibleName(QStringLiteral("Your selected color"));
@@ -296,6 +298,7 @@ void Hueloft::_build()
     preview_label->setFont(semibold_font(28));
     preview_label->setFixedHeight(2 * preview_label->fontMetrics().lineSpacing() + 4);
     preview = preview_label;
+    preview->setObjectName(QStringLiteral("preview"));
     add(right_box, preview, 12, 12);
     // Shown while the vision preview simulates: the color above is not the color itself.
     auto *preview_chip = new Chip(QMargins(0, 0, 0, 12));
@@ -319,6 +322,7 @@ void Hueloft::_build()
         form_label->setFixedWidth(label_column);
         add(box(row), form_label);
         auto *field = new QLineEdit;
+        field->setObjectName(QStringLiteral("value_") + form);
         field->setMinimumWidth(chars(field, 25) + 2 * 9 + 2);
         field->setAccessibleName(form + QStringLiteral(" value"));
         connect(field, &QLineEdit::returnPressed, this, [this, form] { apply_value(form); });
@@ -344,6 +348,7 @@ void Hueloft::_build()
         QFrame *holder = make_frame(QBoxLayout::TopToBottom, "Panel");
         add(box(holder), make_label(QString(QChar(u"RGB"[k])), "Panel"), 0, 0, 0, Qt::AlignLeft);
         channels[k] = new ChannelSpinBox;
+        channels[k]->setObjectName(QStringLiteral("channel_") + QChar(u"RGB"[k]));
         static const char *const channel_names[] = {"Red channel", "Green channel", "Blue channel"};
         channels[k]->setAccessibleName(QString::fromLatin1(channel_names[k]));
         connect(channels[k]->findChild<QLineEdit *>(), &QLineEdit::textChanged, this,
@@ -379,13 +384,17 @@ void Hueloft::_build()
     sample->setContentsMargins(0, 10, 0, 10);
     sample->setFixedHeight(sample->fontMetrics().lineSpacing() + 2 * 10);
     contrast_label = sample;
+    contrast_label->setObjectName(QStringLiteral("contrast_label"));
     add(right_box, contrast_label, 5, 5);
     contrast_info = wrapping_label(QString(), "Panel", 320);
+    contrast_info->setObjectName(QStringLiteral("contrast_info"));
     add(right_box, contrast_info);
 
     QFrame *bg_row = make_frame(QBoxLayout::LeftToRight, "Panel");
     white_button = make_button(QStringLiteral("White background"));
+    white_button->setObjectName(QStringLiteral("white_button"));
     black_button = make_button(QStringLiteral("Black background"));
+    black_button->setObjectName(QStringLiteral("black_button"));
     connect(white_button, &QPushButton::clicked, this, [this] { set_background({255, 255, 255}); });
     connect(black_button, &QPushButton::clicked, this, [this] { set_background({0, 0, 0}); });
     // Each button centred in its half of the row.
@@ -399,6 +408,7 @@ void Hueloft::_build()
     // selected swatch's color, kept until another background is chosen.
     QFrame *swatch_bg_row = make_frame(QBoxLayout::LeftToRight, "Panel");
     swatch_background_button = make_button(QStringLiteral("Selected swatch"));
+    swatch_background_button->setObjectName(QStringLiteral("swatch_background_button"));
     swatch_background_button->setAccessibleName(QStringLiteral("Selected swatch background"));
     swatch_background_button->setEnabled(false);
     connect(swatch_background_button, &QPushButton::clicked, this, [this] { set_swatch_background(); });
@@ -422,6 +432,7 @@ void Hueloft::_build()
     QLabel *harmonies_label = make_label(QStringLiteral("COLOR HARMONIES"), "Muted");
     add(box(harmonies), harmonies_label, 0, 12);
     harmony_combo = new DropDown;
+    harmony_combo->setObjectName(QStringLiteral("harmony_combo"));
     harmony_combo->addItems(colors::HARMONY_KINDS);
     harmony_combo->setCurrentText(harmony_var);
     harmony_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -449,17 +460,15 @@ void Hueloft::_build()
     set_accessible_role(palette_top, QAccessible::Pane);
     palette_top->setAccessibleName(QStringLiteral("Build your palette"));
     add(box(palette_top), make_label(QStringLiteral("03  /  BUILD YOUR PALETTE"), "Muted"));
-    name_field = new QLineEdit(name);
+    name_field = new QLineEdit(name());
+    name_field->setObjectName(QStringLiteral("name_field"));
     name_field->setFixedWidth(chars(name_field, 26) + 2 * 9 + 2);
     name_field->setAccessibleName(QStringLiteral("Palette name"));
-    connect(name_field, &QLineEdit::textEdited, this, [this](const QString &text) {
-        name = text;
-        set_accessible_name(palette_inner, name);
-        save_soon();
-    });
+    connect(name_field, &QLineEdit::textEdited, this, [this](const QString &text) { set_name(text); });
     add(box(palette_top), name_field, 14, 14);
     // The vision preview: draws the swatches as people with a color-vision deficiency see them.
     vision_combo = new DropDown;
+    vision_combo->setObjectName(QStringLiteral("vision_combo"));
     vision_combo->addItems(VISION_NAMES);
     vision_combo->setAccessibleName(QStringLiteral("Vision preview"));
     vision_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -477,7 +486,9 @@ void Hueloft::_build()
     add(box(palette_top), shelf_chip);
     box(palette_top)->addStretch(1);
     redo_button = make_button(QStringLiteral("Redo"));
+    redo_button->setObjectName(QStringLiteral("redo_button"));
     undo_button = make_button(QStringLiteral("Undo"));
+    undo_button->setObjectName(QStringLiteral("undo_button"));
     redo_button->setToolTip(QStringLiteral("Redo the palette change (Ctrl+Y or Ctrl+Shift+Z)"));
     undo_button->setToolTip(QStringLiteral("Undo the last palette change (Ctrl+Z)"));
     connect(redo_button, &QPushButton::clicked, this, [this] { redo(); });
@@ -499,7 +510,7 @@ void Hueloft::_build()
     palette_inner = new QFrame;
     palette_inner->setObjectName(QStringLiteral("palette_inner"));
     set_accessible_role(palette_inner, QAccessible::List);  // named by the palette
-    palette_inner->setAccessibleName(name);
+    palette_inner->setAccessibleName(name());
     auto *shelf_layout = new QHBoxLayout(palette_inner);
     shelf_layout->setContentsMargins(0, 0, 0, 0);
     shelf_layout->setSpacing(0);
@@ -513,6 +524,7 @@ void Hueloft::_build()
     connect(copy_palette_button, &QPushButton::clicked, this, [this] { copy_palette(); });
     add(box(footer_controls), copy_palette_button);
     format_combo = new DropDown;
+    format_combo->setObjectName(QStringLiteral("format_combo"));
     format_combo->addItems({QStringLiteral("HEX"), QStringLiteral("RGB"), QStringLiteral("HSL"), QStringLiteral("CSS")});
     format_combo->setCurrentText(format_var);
     format_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -535,7 +547,7 @@ void Hueloft::_build()
     add(page, footer_controls, 10, 10);
 
     // Status line, info line and maker line.
-    status_label = wrapping_label(status, "", 1050);
+    status_label = wrapping_label(status_text, "Status", 1050);
     status_label->setObjectName(QStringLiteral("status"));
     set_accessible_role(status_label, QAccessible::StatusBar);
     add(page, status_label);
@@ -592,32 +604,51 @@ void Hueloft::scroll_page(int delta)
 
 void Hueloft::set_status(const QString &text)
 {
-    status = text;
+    status_text = text;
     // Under a simulation, look-alikes that a palette change brought or took away are named
     // after the change's own message.
     if (vision_var != colors::Vision::normal && look_alikes != reported_look_alikes) {
         reported_look_alikes = look_alikes;
-        status += u' ' + look_alike_sentence();
+        status_text += u' ' + look_alike_sentence();
     }
     if (!status_label)
         return;
     // The status line is a live region: one announcement per status. A new text
     // announces itself; the same text again is announced here.
-    const bool same = status_label->text() == status;
-    status_label->setText(status);
+    const bool same = status_label->text() == status_text;
+    status_label->setText(status_text);
     if (same)
         announce_name_change(status_label);
-    show_toast(status);
+    show_toast(status_text);
 }
 
+void Hueloft::report(const model::Outcome &outcome)
+{
+    if (!outcome.status.isEmpty())
+        set_status(outcome.status);
+}
+
+// A new name redraws and saves through the document's change; the same name again still
+// asks for a save: every write of the name does.
 void Hueloft::set_name(const QString &text)
 {
-    name = text;
-    if (!name_field)
-        return;  // before the tree exists a write schedules nothing
-    if (name_field->text() != text)
-        name_field->setText(text);
-    set_accessible_name(palette_inner, text);
+    palette_document.set_name(text);
+    if (name_field)
+        save_soon();  // before the tree exists a write schedules nothing
+}
+
+void Hueloft::show_name()
+{
+    if (name_field && name_field->text() != name())
+        name_field->setText(name());
+    if (palette_inner)
+        set_accessible_name(palette_inner, name());
+}
+
+void Hueloft::palette_changed()
+{
+    show_name();
+    render_palette();
     save_soon();
 }
 

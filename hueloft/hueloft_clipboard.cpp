@@ -79,11 +79,13 @@ bool is_text_input(const QWidget *widget)
            || qobject_cast<const QComboBox *>(widget);
 }
 
+}  // namespace
+
 // Watches the key events of the whole window and hands the seven chords to
 // Hueloft::shortcut. A chord's ShortcutOverride is accepted, so that it always
 // arrives as a key press at the focused widget; the key press then either runs
 // the action and stops there, or goes on to the focused text input.
-class ShortcutFilter final : public QObject {
+class Hueloft::ShortcutFilter final : public QObject {
 public:
     explicit ShortcutFilter(Hueloft *workbench) : QObject(workbench), workbench(workbench) {}
 
@@ -114,8 +116,6 @@ protected:
 private:
     Hueloft *workbench;
 };
-
-}  // namespace
 
 // The key event goes to the widget with the keyboard focus (the window itself when
 // no widget has it). Copy, paste, undo and redo are left to a focused text input;
@@ -156,13 +156,13 @@ void Hueloft::copy_value(const QString &form)
 {
     QString text;
     if (form == QLatin1String("RGB"))
-        text = colors::rgb_text(rgb);
+        text = colors::rgb_text(rgb());
     else if (form == QLatin1String("HSL"))
-        text = colors::hsl_text(rgb);
+        text = colors::hsl_text(rgb());
     else if (form == QLatin1String("OKLCH"))
-        text = colors::oklch_text(rgb);
+        text = colors::oklch_text(rgb());
     else
-        text = colors::rgb_hex(rgb);
+        text = colors::rgb_hex(rgb());
     copy(text, QStringLiteral("Copied ") + text);
 }
 
@@ -195,7 +195,7 @@ void Hueloft::paste_color_text(const QString &text)
 void Hueloft::copy_palette()
 {
     const QString form = format_var;
-    copy(colors::palette_text(colors, form), QStringLiteral("Copied %1 colors as %2.").arg(colors.size()).arg(form));
+    copy(colors::palette_text(colors(), form), QStringLiteral("Copied %1 colors as %2.").arg(colors().size()).arg(form));
 }
 
 void Hueloft::paste_palette()

@@ -33,7 +33,7 @@ QString contrast_rating(double ratio)
 
 void Hueloft::from_hsv(bool redraw)
 {
-    rgb = colors::to_rgb(colors::hsv_to_rgb(h, s, v));
+    current.set_hsv(current.h, current.s, current.v);
     update_values();
     if (redraw)
         schedule_draw();
@@ -44,14 +44,9 @@ void Hueloft::from_hsv(bool redraw)
 
 void Hueloft::set_rgb(const Rgb &color, bool save)
 {
-    rgb = color;
-    const colors::Hsv hsv = colors::rgb_to_hsv(rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0);
-    if (hsv.s != 0.0)
-        h = hsv.h;  // a gray keeps the hue the user had
-    s = hsv.s;
-    v = hsv.v;
+    current.set_rgb(color);  // a gray keeps the hue the user had
     updating = true;
-    hue_var = h * 360.0;
+    hue_var = current.h * 360.0;
     show_hue_var();
     updating = false;
     clear_refused_inputs();
@@ -63,24 +58,24 @@ void Hueloft::set_rgb(const Rgb &color, bool save)
 
 void Hueloft::update_values()
 {
-    const QString hex = colors::rgb_hex(rgb);
-    const Rgb seen = shown(rgb);
+    const QString hex = colors::rgb_hex(rgb());
+    const Rgb seen = shown(rgb());
     static_cast<PlainLabel *>(preview)->set_colors(to_qcolor(seen), QColor(colors::ink(seen)));
     preview->setText(hex);
 
     value_vars.at(QStringLiteral("HEX"))->setText(hex);
-    value_vars.at(QStringLiteral("RGB"))->setText(colors::rgb_text(rgb));
-    value_vars.at(QStringLiteral("HSL"))->setText(colors::hsl_text(rgb));
-    value_vars.at(QStringLiteral("OKLCH"))->setText(colors::oklch_text(rgb));
+    value_vars.at(QStringLiteral("RGB"))->setText(colors::rgb_text(rgb()));
+    value_vars.at(QStringLiteral("HSL"))->setText(colors::hsl_text(rgb()));
+    value_vars.at(QStringLiteral("OKLCH"))->setText(colors::oklch_text(rgb()));
     for (const auto &[form, field] : value_vars)
         field->setCursorPosition(0);  // a value wider than its field shows its start
 
-    const int channel_values[3] = {rgb.r, rgb.g, rgb.b};
+    const int channel_values[3] = {rgb().r, rgb().g, rgb().b};
     for (int k = 0; k < 3; ++k)
         channels[k]->show_channel(channel_values[k]);
 
-    hue_label->setText(QStringLiteral("Hue ") + colors::fixed(h * 360.0, 1) + QStringLiteral("°  •  Saturation ") +
-                       colors::fixed(s * 100.0, 1) + QStringLiteral("%  •  Value ") + colors::fixed(v * 100.0, 1) +
+    hue_label->setText(QStringLiteral("Hue ") + colors::fixed(current.h * 360.0, 1) + QStringLiteral("°  •  Saturation ") +
+                       colors::fixed(current.s * 100.0, 1) + QStringLiteral("%  •  Value ") + colors::fixed(current.v * 100.0, 1) +
                        u'%');
 
     draw_hue_marker();
@@ -91,12 +86,12 @@ void Hueloft::update_values()
 
 void Hueloft::describe_color()
 {
-    const double degrees = std::round(h * 3600.0) / 10.0;
+    const double degrees = std::round(current.h * 3600.0) / 10.0;
     const QString hue_text = colors::fixed(degrees, 1) + QStringLiteral("°");
     set_accessible_value(hue_slider, degrees, 0, 360, hue_text);
     set_accessible_value(hue_canvas, degrees, 0, 360, hue_text);
-    set_accessible_value_text(sv, QStringLiteral("Saturation ") + colors::fixed(s * 100.0, 1) +
-                                      QStringLiteral("%, Value ") + colors::fixed(v * 100.0, 1) + u'%');
+    set_accessible_value_text(sv, QStringLiteral("Saturation ") + colors::fixed(current.s * 100.0, 1) +
+                                      QStringLiteral("%, Value ") + colors::fixed(current.v * 100.0, 1) + u'%');
 }
 
 void Hueloft::apply_value(const QString &form)
@@ -111,7 +106,7 @@ void Hueloft::apply_value(const QString &form)
         return;
     }
     set_rgb(color);
-    set_status(QStringLiteral("Selected ") + color_note(rgb, outside_srgb));
+    set_status(QStringLiteral("Selected ") + color_note(rgb(), outside_srgb));
 }
 
 void Hueloft::apply_channels()
@@ -147,8 +142,8 @@ void Hueloft::set_background(const Rgb &color)
 
 void Hueloft::update_contrast()
 {
-    const double ratio = colors::contrast(rgb, background);
-    static_cast<PlainLabel *>(contrast_label)->set_colors(to_qcolor(shown(background)), to_qcolor(shown(rgb)));
+    const double ratio = colors::contrast(rgb(), background);
+    static_cast<PlainLabel *>(contrast_label)->set_colors(to_qcolor(shown(background)), to_qcolor(shown(rgb())));
     // The sample may be simulated; the ratio never is.
     const QString of = vision_var == colors::Vision::normal ? QString() : QStringLiteral("\nThe ratio of the real colors");
     contrast_info->setText(colors::fixed(ratio, 2) + QStringLiteral(":1  ·  ") + contrast_rating(ratio) + of);
@@ -172,7 +167,7 @@ void Hueloft::render_harmony()
     }
     layout->setContentsMargins(3, 0, 3, 0);
     layout->setSpacing(6);
-    const Palette swatches = colors::harmony(rgb, harmony_var);
+    const Palette swatches = colors::harmony(rgb(), harmony_var);
     set_accessible_name(harmony_strip, harmony_var + QStringLiteral(" harmony"));
     bool current_marked = false;
     std::vector<HarmonySwatch *> made;
@@ -185,10 +180,10 @@ void Hueloft::render_harmony()
                                       .arg(swatches.size())
                                       .arg(colors::rgb_hex(color)));
         // The current color's own swatch carries the selection mark.
-        const bool current = !current_marked && color == rgb;
-        current_marked = current_marked || current;
-        swatch->set_current(current);
-        set_accessible_selected(swatch, current);
+        const bool is_current = !current_marked && color == rgb();
+        current_marked = current_marked || is_current;
+        swatch->set_current(is_current);
+        set_accessible_selected(swatch, is_current);
         connect(swatch, &QAbstractButton::clicked, this, [this, color] { set_rgb(color); });
         layout->addWidget(swatch);
         swatch->show();  // at once, so that it can take the focus now

@@ -1,48 +1,110 @@
 // Palette files, artwork and CSS export.
 #include "hueloft/hueloft.h"
 #include "hueloft/art/palette_art.h"
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
-const FileFilter PALETTE_FILES{QStringLiteral("Hueloft palette"), QStringLiteral("*.json")};
-const FileFilter GPL_FILES{QStringLiteral("GIMP palette"), QStringLiteral("*.gpl")};
-const FileFilter ASE_FILES{QStringLiteral("Adobe swatch exchange"), QStringLiteral("*.ase")};
+// "*.json", or "*.a *.b" for several suffixes.
+QString patterns(const QStringList &suffixes)
+{
+    QStringList list;
+    for (const QString &suffix : suffixes)
+        list << u'*' + suffix;
+    return list.join(u' ');
+}
+
+// The rows of the format table that write, in the table's order: the program's own
+// palette file first.
+std::vector<const colors::PaletteFormat *> writable_formats()
+{
+    std::vector<const colors::PaletteFormat *> formats;
+    for (const colors::PaletteFormat &format : colors::palette_formats()) {
+        if (format.write)
+            formats.push_back(&format);
+    }
+    std::stable_partition(formats.begin(), formats.end(),
+                          [](const colors::PaletteFormat *format) { return format->id == u"json"; });
+    return formats;
+}
+
+// The row that the suffix of a typed file name names, or nullptr: the longest suffix that
+// ends the name (".tokens.json" before ".json"), and of rows that share it (".txt") the one
+// whose filter was chosen, else the first. A name that is only the suffix has none.
+const colors::PaletteFormat *format_named_by(const QString &path,
+                                             const std::vector<const colors::PaletteFormat *> &formats,
+                                             const colors::PaletteFormat *chosen)
+{
+    const QString name = file_name(path).toLower();
+    const colors::PaletteFormat *named = nullptr;
+    qsizetype longest = 0;
+    for (const colors::PaletteFormat *format : formats) {
+        for (const QString &suffix : format->suffixes) {
+            if (name.size() <= suffix.size() || !name.endsWith(suffix))
+                continue;
+            if (suffix.size() > longest || (suffix.size() == longest && format == chosen)) {
+                named = format;
+                longest = suffix.size();
+            }
+        }
+    }
+    return named;
+}
 
 }  // namespace
 
 void Hueloft::export_json()
 {
-    const std::optional<QString> trimmed_name = savable_name(name);
+    const std::optional<QString> trimmed_name = savable_name(name());
     if (!trimmed_name) {
         set_status(QStringLiteral("Use a palette name of 1–80 characters before exporting."));
         return;
     }
-    // The filter chosen decides the format; the first is the program's own palette file.
-    const std::vector<FileFilter> filters = {PALETTE_FILES, GPL_FILES, ASE_FILES};
+    // One filter per format that writes, the program's own palette file first. A typed
+    // suffix that names a format decides; a name without one gets the chosen filter's.
+    const std::vector<const colors::PaletteFormat *> formats = writable_formats();
+    std::vector<FileFilter> filters;
+    for (const colors::PaletteFormat *format : formats)
+        filters.push_back({format->label, patterns(format->suffixes)});
     int chosen = 0;
-    const QString path = dialogs->save_file(root, QStringLiteral("Save your palette"), dialog_folder(),
-                                            QStringLiteral(".json"), QStringLiteral("Hueloft Palette.json"), filters,
-                                            &chosen);
+    QString path = dialogs->save_file(root, QStringLiteral("Save your palette"), dialog_folder(),
+                                      QStringLiteral(".json"), QStringLiteral("Hueloft Palette.json"), filters, &chosen);
     if (path.isEmpty())
         return;
     remember_folder(path);
-    if (chosen == 1 || chosen == 2)
-        write_palette_file(path, filters[size_t(chosen)].pattern.mid(1), *trimmed_name);
-    else
-        write_export(path, colors::encode_workspace(*trimmed_name, colors, rgb));
+    const colors::PaletteFormat *chosen_format = formats.at(size_t(std::clamp(chosen, 0, int(formats.size()) - 1)));
+    const colors::PaletteFormat *format = format_named_by(path, formats, chosen_format);
+    if (!format) {
+        format = chosen_format;
+        path += format->suffixes.front();
+    }
+    write_palette_file(path, *format, *trimmed_name);
 }
 
 void Hueloft::import_json()
 {
-    const QString path = dialogs->open_file(
-        root, QStringLiteral("Open Hueloft palette"), dialog_folder(),
-        {{QStringLiteral("Palettes"), QStringLiteral("*.json *.gpl *.ase")}, PALETTE_FILES, GPL_FILES, ASE_FILES,
-         {QStringLiteral("All files"), QStringLiteral("*")}});
+    // Every format that reads together, then each alone, then any file (the content decides).
+    QStringList suffixes;
+    std::vector<FileFilter> alone;
+    for (const colors::PaletteFormat &format : colors::palette_formats()) {
+        if (!format.read)
+            continue;
+        alone.push_back({format.label, patterns(format.suffixes)});
+        for (const QString &suffix : format.suffixes) {
+            if (!suffixes.contains(suffix))
+                suffixes << suffix;
+        }
+    }
+    std::vector<FileFilter> filters = {{QStringLiteral("Palettes"), patterns(suffixes)}};
+    filters.insert(filters.end(), alone.begin(), alone.end());
+    filters.push_back({QStringLiteral("All files"), QStringLiteral("*")});
+    const QString path = dialogs->open_file(root, QStringLiteral("Open Hueloft palette"), dialog_folder(), filters);
     if (path.isEmpty())
         return;
     remember_folder(path);
@@ -62,12 +124,12 @@ void Hueloft::export_art()
     remember_folder(path);
     const QString suffix = last_suffix(file_name(path)).toLower();
     if (suffix == u".css") {
-        write_export(path, colors::palette_text(colors, u"CSS"));
+        write_export(path, colors::palette_text(colors(), u"CSS"));
     } else if (suffix == u".svg") {
-        write_export(path, palette_svg(colors));
+        write_export(path, palette_svg(colors()));
     } else if (suffix == u".png") {
         try {
-            write_binary_file(path, palette_png_file(colors));
+            write_binary_file(path, palette_png_file(colors()), *writer);
         } catch (const FileError &error) {
             set_status(QStringLiteral("Export failed: ") + error.message());
             return;
@@ -100,7 +162,7 @@ void Hueloft::write_export(const QString &path, const QString &content) { write_
 void Hueloft::write_export(const QString &path, const QByteArray &bytes)
 {
     try {
-        write_binary_file(path, bytes);
+        write_binary_file(path, bytes, *writer);
     } catch (const FileError &error) {
         set_status(QStringLiteral("Export failed: ") + error.message());
         return;

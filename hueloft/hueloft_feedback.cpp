@@ -5,6 +5,7 @@
 
 #include "hueloft/widgets/accessibility.h"
 #include "hueloft/widgets/channel_spin_box.h"
+#include "hueloft/widgets/style.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -193,6 +194,7 @@ void Hueloft::_build_toast()
 {
     toast = new QLabel(root);
     toast->setObjectName(QStringLiteral("toast"));
+    set_variant(toast, "Toast");
     toast->setWordWrap(true);
     toast->setAlignment(Qt::AlignCenter);
     toast->setFocusPolicy(Qt::NoFocus);

@@ -1,7 +1,7 @@
 // Palettes to and from other programs: GIMP palette and Adobe swatch exchange files,
 // opened by their content, and drag and drop of files, color texts and swatches.
 #include "hueloft/hueloft.h"
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 #include "hueloft/widgets/theme.h"
 
 #include <QApplication>
@@ -25,7 +25,6 @@ const QString UNDO_RETURNS = QStringLiteral(". Undo returns to your previous pal
 const QString FALLBACK_NAME = QStringLiteral("My palette");
 const QString TOO_LARGE = QStringLiteral("This palette file is larger than 16 MiB.");
 const QString PATH_NOT_TEXT = QStringLiteral("Its path is not valid UTF-8 text, so it cannot be used.");
-constexpr qsizetype MAX_NAME_LENGTH = 80;  // code points
 
 // A dragged swatch names its program, workbench and position, so that only its own
 // shelf takes it as a move; anywhere else it is the color it carries.
@@ -45,7 +44,7 @@ QString palette_name(const QString &text)
 {
     QString name = colors::trimmed(text);
     qsizetype units = 0;
-    for (qsizetype count = 0; units < name.size() && count < MAX_NAME_LENGTH; ++count)
+    for (qsizetype count = 0; units < name.size() && count < limits::MAX_NAME_LENGTH; ++count)
         units += name[units].isHighSurrogate() && units + 1 < name.size() && name[units + 1].isLowSurrogate() ? 2 : 1;
     return colors::trimmed(QStringView(name).first(units));
 }
@@ -109,13 +108,15 @@ bool contains(const QWidget *outer, const QWidget *widget)
     return outer && (widget == outer || outer->isAncestorOf(widget));
 }
 
+}  // namespace
+
 // Watches drags over the whole window. Files open anywhere, and a cue over the window
 // says so while they are over it; on the palette shelf a text adds its colors and a
 // swatch of the same shelf moves, with a line where it will land; on the preview and the
 // value fields a text sets the current color. Anything else is left to the widget under
 // the pointer (the name field takes text as text). A color dragged without text counts
 // as its hex text.
-class DropFilter final : public QObject {
+class Hueloft::DropFilter final : public QObject {
 public:
     explicit DropFilter(Hueloft *workbench) : QObject(workbench), workbench(workbench) {}
 
@@ -182,13 +183,15 @@ private:
         const quintptr address = ok ? parts[1].toULongLong(&ok) : 0;
         const int index = ok ? parts[2].toInt(&ok) : -1;
         if (!ok || process != QCoreApplication::applicationPid() || address != quintptr(workbench) || index < 0 ||
-            index >= int(workbench->colors.size()))
+            index >= int(workbench->colors().size()))
             return std::nullopt;
         return index;
     }
 
     Hueloft *workbench;
 };
+
+namespace {
 
 // The line between two swatches where a dragged one will land: ACCENT, as tall as a swatch.
 class InsertionLine final : public QWidget {
@@ -286,12 +289,8 @@ bool Hueloft::open_palette_files(const QStringList &paths)
             first_error = first_error.isEmpty() ? error.message() : first_error;
             continue;
         }
-        checkpoint();
-        colors = file.palette;
-        selected_index.reset();
-        set_name(file.name);
+        palette_document.open_palette(file.name, file.palette);
         set_rgb(file.selected);
-        render_palette();
         QString opened = QStringLiteral("Opened palette");
         if (paths.size() > 1) {
             opened += QStringLiteral(" from “%1”, the first of %2 dropped files that could be read")
@@ -316,30 +315,20 @@ bool Hueloft::open_palette_files(const QStringList &paths)
     return false;
 }
 
-void Hueloft::write_palette_file(QString path, const QString &suffix, const QString &trimmed_name)
+// A text format's lines end as the platform's text files do; other formats are bytes as they are.
+void Hueloft::write_palette_file(const QString &path, const colors::PaletteFormat &format, const QString &trimmed_name)
 {
-    const QString present = last_suffix(file_name(path)).toLower();
-    if (present != u".json" && present != u".gpl" && present != u".ase")
-        path += suffix;
-    write_export(path, suffix == u".gpl" ? colors::gpl_text(trimmed_name, colors).toUtf8()
-                                          : colors::ase_bytes(trimmed_name, colors));
+    QByteArray bytes;
+    try {
+        bytes = format.write(colors::NamedPalette{trimmed_name, colors(), 0, rgb()});
+    } catch (const colors::ValueError &error) {
+        set_status(QStringLiteral("Export failed: ") + error.message());
+        return;
+    }
+    write_export(path, format.text ? native_text(QString::fromUtf8(bytes)) : bytes);
 }
 
-void Hueloft::move_swatch(int from, int to)
-{
-    const int count = int(colors.size());
-    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
-        return;
-    checkpoint();
-    const Rgb moved = colors[size_t(from)];
-    colors.erase(colors.begin() + from);
-    colors.insert(colors.begin() + to, moved);
-    selected_index = to;
-    render_palette();
-    save_soon();
-    const auto number = [](int index) { return QString::number(index + 1).rightJustified(2, u'0'); };
-    set_status(QStringLiteral("Moved swatch %1 to %2.").arg(number(from), number(to)));
-}
+void Hueloft::move_swatch(int from, int to) { report(palette_document.move_swatch(from, to)); }
 
 void Hueloft::move_swatch_to_gap(int from, int gap)
 {
@@ -352,7 +341,7 @@ int Hueloft::insertion_gap(QPoint global) const
     const int x = palette_inner->mapFromGlobal(global).x();
     const QLayout *layout = palette_inner->layout();
     int gap = 0;
-    for (int i = 0; i < int(colors.size()) && i < layout->count(); ++i) {
+    for (int i = 0; i < int(colors().size()) && i < layout->count(); ++i) {
         const QWidget *swatch = layout->itemAt(i)->widget();
         if (swatch && x >= swatch->x() + swatch->width() / 2)
             gap = i + 1;
@@ -366,7 +355,7 @@ void Hueloft::show_shelf_drag(std::optional<QPoint> global, bool moves_swatch)
     shelf_drag = global;
     shelf_drag_moves = moves_swatch;
     const QLayout *layout = palette_inner ? palette_inner->layout() : nullptr;
-    const int count = layout ? std::min(int(colors.size()), layout->count()) : 0;
+    const int count = layout ? std::min(int(colors().size()), layout->count()) : 0;
     if (!global || count == 0) {
         shelf_scroll.stop();
         if (insertion_line)
@@ -375,6 +364,7 @@ void Hueloft::show_shelf_drag(std::optional<QPoint> global, bool moves_swatch)
     }
     if (!insertion_line) {
         insertion_line = new InsertionLine(palette_inner);
+        insertion_line->setObjectName(QStringLiteral("insertion_line"));
         shelf_scroll.setInterval(SHELF_SCROLL_MS);
         connect(&shelf_scroll, &QTimer::timeout, this, [this] { scroll_shelf(); });
     }
@@ -437,8 +427,10 @@ void Hueloft::show_drop_cue(const QStringList &files)
             drop_cue->hide();
         return;
     }
-    if (!drop_cue)
+    if (!drop_cue) {
         drop_cue = new DropCue(root);
+        drop_cue->setObjectName(QStringLiteral("drop_cue"));
+    }
     static_cast<DropCue *>(drop_cue)->set_text(
         files.size() == 1 ? QStringLiteral("Drop to open this palette")
                           : QStringLiteral("Drop to open the first of these %1 files that reads as a palette")
@@ -451,7 +443,7 @@ void Hueloft::show_drop_cue(const QStringList &files)
 QMimeData *Hueloft::swatch_mime(int index) const
 {
     auto *data = new QMimeData;
-    const Rgb color = colors.at(size_t(index));
+    const Rgb color = colors().at(size_t(index));
     data->setText(colors::rgb_hex(color));
     data->setColorData(QColor(color.r, color.g, color.b));
     data->setData(SWATCH_MIME, QStringLiteral("%1 %2 %3")
@@ -464,7 +456,7 @@ QMimeData *Hueloft::swatch_mime(int index) const
 
 void Hueloft::drag_swatch(QWidget *source, int index)
 {
-    if (index < 0 || index >= int(colors.size()))
+    if (index < 0 || index >= int(colors().size()))
         return;
     run_drag(source, swatch_mime(index));
 }

@@ -4,144 +4,16 @@
 #include "hueloft/widgets/theme.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
-const QString LIMIT_MESSAGE = QStringLiteral("Palette limit: 128 colors. Remove a swatch or start another palette.");
-const QString NO_REPLACE_TARGET =
-    QStringLiteral("Select a palette swatch first, then choose its replacement color.");
-const QString REPLACED = QStringLiteral("Selected swatch replaced. Undo is available.");
-const QString NO_REMOVE_TARGET = QStringLiteral("Select a swatch before removing it.");
-const QString LAST_SWATCH = QStringLiteral("Keep at least one color in the palette.");
-const QString REMOVED = QStringLiteral("Swatch removed. Undo is available.");
-const QString NOTHING_TO_RESTORE = QStringLiteral("No palette change to restore.");
-const QString UNDONE = QStringLiteral("Undid palette change.");
-const QString REDONE = QStringLiteral("Redid palette change.");
-const QString SWATCH_KEYS = QStringLiteral("Enter selects it, Delete removes it, Alt+Left and Alt+Right move it.");
-
-constexpr int RING = 2;             // focus highlight, outside the border
-constexpr int SELECTED_BORDER = 3;  // solid border of the selected swatch
-constexpr int BORDER = 1;           // solid border of the others
-constexpr int PADDING = 1;          // between the thickest border and the text
 constexpr int GAP = 8;              // space right of every swatch
-constexpr int CORNER = 16;          // the selection mark's sides
-
-// What the shelf shows of a swatch that looks like others under the vision preview.
-struct LookAlikeMark {
-    QString tag;          // "≈04", or "≈04+" when it looks like more than one
-    bool alike = false;   // alike, rather than hard to tell apart
-    QString sentence;     // for the tooltip and assistive technology
-    bool operator==(const LookAlikeMark &) const = default;
-};
-
-// A palette swatch: a push button that paints itself, so the theme does not
-// reach it. From the outside in: the focus ring (ACCENT while it has the keyboard
-// focus, else the page background), a solid black border (3 pixels when selected,
-// else 1), then the swatch color with its number and hex text in ink. The selected
-// swatch carries a mark in its top-left corner, so selection and focus never look
-// alike; a swatch that looks like another under the vision preview carries a tag
-// naming it in its top-right corner. The outer size stays the same either way, so
-// selecting does not move the row. Pressed and moved past the platform's drag
-// distance, it starts a drag instead of a click.
-class SwatchButton final : public QPushButton {
-public:
-    explicit SwatchButton(QWidget *parent) : QPushButton(parent)
-    {
-        setAutoDefault(false);
-        setFocusPolicy(Qt::StrongFocus);
-        setToolTip(SWATCH_KEYS);
-        set_accessible_role(this, QAccessible::ListItem);
-    }
-
-    std::function<void()> on_drag;  // starts dragging this swatch
-
-    // Shows the swatch at 0-based position index of count, painted in seen (the color as the
-    // vision preview draws it) and labelled with its real color; repaints only what changed.
-    void show_swatch(int index, int count, const Rgb &color, const Rgb &seen, bool is_selected,
-                     const LookAlikeMark &mark)
-    {
-        const QString hex = colors::rgb_hex(color);
-        const QString label = QString::number(index + 1).rightJustified(2, QLatin1Char('0')) + QLatin1Char('\n') + hex;
-        const QColor new_fill(seen.r, seen.g, seen.b);
-        if (label != text())
-            setText(label);
-        // The selection is a state, never part of the name.
-        set_accessible_name(this, QStringLiteral("Swatch %1 of %2, %3").arg(index + 1).arg(count).arg(hex));
-        set_accessible_selected(this, is_selected);
-        if (mark != look_alike) {
-            setToolTip(mark.sentence.isEmpty() ? SWATCH_KEYS : mark.sentence + QLatin1Char('\n') + SWATCH_KEYS);
-            set_accessible_description(this, mark.sentence);
-        }
-        if (new_fill != fill || is_selected != selected || mark != look_alike) {
-            fill = new_fill;
-            ink = QColor(colors::ink(seen));
-            selected = is_selected;
-            look_alike = mark;
-            update();
-        }
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            press_at = event->position().toPoint();
-        QPushButton::mousePressEvent(event);
-    }
-
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        if (press_at && on_drag && (event->buttons() & Qt::LeftButton) &&
-            (event->position().toPoint() - *press_at).manhattanLength() >= QApplication::startDragDistance()) {
-            press_at.reset();
-            setDown(false);  // so that the release makes no click
-            on_drag();
-            return;
-        }
-        QPushButton::mouseMoveEvent(event);
-    }
-
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        press_at.reset();
-        QPushButton::mouseReleaseEvent(event);
-    }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        QRect area = rect();
-        painter.fillRect(area, hasFocus() ? ACCENT : BG);
-        area.adjust(RING, RING, -RING, -RING);
-        painter.fillRect(area, Qt::black);
-        const int border = selected ? SELECTED_BORDER : BORDER;
-        area.adjust(border, border, -border, -border);
-        painter.fillRect(area, fill);
-        painter.setPen(ink);
-        painter.setFont(font());
-        painter.drawText(area, Qt::AlignCenter, text());
-        if (selected)
-            paint_corner_mark(painter, area.topLeft(), CORNER);
-        if (!look_alike.tag.isEmpty())
-            paint_tag(painter, area, look_alike.tag, look_alike.alike);
-    }
-
-private:
-    QColor fill, ink;
-    bool selected = false;
-    LookAlikeMark look_alike;
-    std::optional<QPoint> press_at;  // where the left button went down
-};
 
 QString number(int index) { return QString::number(index + 1).rightJustified(2, QLatin1Char('0')); }
 
@@ -185,97 +57,44 @@ std::vector<LookAlikeMark> look_alike_marks(const std::vector<colors::SwatchPair
 
 }  // namespace
 
-void Hueloft::checkpoint()
-{
-    undo_stack.push_back(HistoryEntry{name, colors, selected_index});
-    if (undo_stack.size() > std::size_t(MAX_HISTORY))
-        undo_stack.erase(undo_stack.begin(), undo_stack.end() - MAX_HISTORY);
-    redo_stack.clear();
-}
+// The rules of each change are the palette document's; its change signal redraws the shelf
+// and asks for a save (palette_changed), and the status line says what happened.
+void Hueloft::checkpoint() { palette_document.checkpoint(); }
 
-void Hueloft::add_color() { extend_palette({rgb}); }
+void Hueloft::add_color() { extend_palette({rgb()}); }
 
-void Hueloft::add_harmony() { extend_palette(colors::harmony(rgb, harmony_var)); }
+void Hueloft::add_harmony() { extend_palette(colors::harmony(rgb(), harmony_var)); }
 
 // All or nothing: colors that would cross the limit are refused together.
-void Hueloft::extend_palette(const Palette &new_colors)
-{
-    if (new_colors.empty())
-        return;
-    if (colors.size() + new_colors.size() > std::size_t(MAX_SWATCHES)) {
-        set_status(LIMIT_MESSAGE);
-        return;
-    }
-    checkpoint();
-    colors.insert(colors.end(), new_colors.begin(), new_colors.end());
-    selected_index = int(colors.size()) - 1;
-    render_palette();
-    set_status(QStringLiteral("Added %1 color(s). Palette has %2 swatches.")
-                   .arg(new_colors.size())
-                   .arg(colors.size()));
-    save_soon();
-}
+void Hueloft::extend_palette(const Palette &new_colors) { report(palette_document.extend_palette(new_colors)); }
 
 void Hueloft::select_swatch(int index)
 {
-    if (index < 0 || index >= int(colors.size()))
+    const model::Outcome selected = palette_document.select_swatch(index);
+    if (!selected.changed)
         return;
-    selected_index = index;
-    set_rgb(colors[std::size_t(index)]);
-    render_palette();
-    set_status(QStringLiteral("Swatch %1 selected. Copy, replace, or remove it.").arg(index + 1));
+    set_rgb(colors()[std::size_t(index)]);
+    set_status(selected.status);
 }
 
-void Hueloft::replace_color()
-{
-    if (!selected_index || *selected_index >= int(colors.size())) {
-        set_status(NO_REPLACE_TARGET);
-        return;
-    }
-    checkpoint();
-    colors[std::size_t(*selected_index)] = rgb;
-    render_palette();
-    save_soon();
-    set_status(REPLACED);
-}
+void Hueloft::replace_color() { report(palette_document.replace_color(rgb())); }
 
-void Hueloft::remove_color()
-{
-    if (!selected_index || *selected_index >= int(colors.size())) {
-        set_status(NO_REMOVE_TARGET);
-        return;
-    }
-    remove_swatch(*selected_index);
-}
+void Hueloft::remove_color() { report(palette_document.remove_color()); }
 
 // The selection goes with any removal, as with the button.
-void Hueloft::remove_swatch(int index)
-{
-    if (index < 0 || index >= int(colors.size()))
-        return;
-    if (colors.size() <= 1) {
-        set_status(LAST_SWATCH);
-        return;
-    }
-    checkpoint();
-    colors.erase(colors.begin() + index);
-    selected_index.reset();
-    render_palette();
-    save_soon();
-    set_status(REMOVED);
-}
+void Hueloft::remove_swatch(int index) { report(palette_document.remove_swatch(index)); }
 
 int Hueloft::shelf_index(const QWidget *widget) const
 {
     if (!widget || !palette_inner || widget->parentWidget() != palette_inner)
         return -1;
     const int index = palette_inner->layout()->indexOf(widget);
-    return index < int(colors.size()) ? index : -1;
+    return index < int(colors().size()) ? index : -1;
 }
 
 QWidget *Hueloft::shelf_swatch(int index) const
 {
-    if (!palette_inner || index < 0 || index >= int(colors.size()))
+    if (!palette_inner || index < 0 || index >= int(colors().size()))
         return nullptr;
     QLayoutItem *item = palette_inner->layout()->itemAt(index);
     return item ? item->widget() : nullptr;
@@ -299,7 +118,7 @@ void Hueloft::move_focused_swatch_left()
 void Hueloft::move_focused_swatch_right()
 {
     const int index = shelf_index(QApplication::focusWidget());
-    if (index < 0 || index + 1 >= int(colors.size()))
+    if (index < 0 || index + 1 >= int(colors().size()))
         return;
     move_swatch(index, index + 1);
     if (QWidget *moved = shelf_swatch(index + 1)) {
@@ -315,11 +134,11 @@ void Hueloft::move_focused_swatch_right()
 void Hueloft::render_palette()
 {
     if (undo_button)
-        undo_button->setEnabled(!undo_stack.empty());
+        undo_button->setEnabled(!undo_stack().empty());
     if (redo_button)
-        redo_button->setEnabled(!redo_stack.empty());
+        redo_button->setEnabled(!redo_stack().empty());
     if (swatch_background_button)
-        swatch_background_button->setEnabled(selected_index.has_value());
+        swatch_background_button->setEnabled(selected_index().has_value());
     if (!palette_inner)
         return;
 
@@ -340,7 +159,8 @@ void Hueloft::render_palette()
     if (!has_stretch)
         layout->addStretch(1);  // keeps the swatches packed from the left
 
-    const std::size_t count = colors.size();
+    const Palette &palette = colors();
+    const std::size_t count = palette.size();
     while (buttons.size() > count) {
         SwatchButton *surplus = buttons.back();
         buttons.pop_back();
@@ -353,9 +173,7 @@ void Hueloft::render_palette()
     }
     if (buttons.size() < count) {
         const QFont font = semibold_font(11);
-        const QFontMetrics metrics(font);
-        const int frame = 2 * (RING + SELECTED_BORDER + PADDING);
-        const QSize size(12 * metrics.averageCharWidth() + frame, 4 * metrics.height() + frame);
+        const QSize size = SwatchButton::size_for(font);
         while (buttons.size() < count) {
             auto *button = new SwatchButton(palette_inner);
             const int index = int(buttons.size());
@@ -372,7 +190,7 @@ void Hueloft::render_palette()
     check_look_alikes();
     std::vector<LookAlikeMark> marks = look_alike_marks(look_alikes, count, VISION_NAMES[int(vision_var)].toLower());
     for (std::size_t i = 0; i < count; ++i)
-        buttons[i]->show_swatch(int(i), int(count), colors[i], shown(colors[i]), selected_index == int(i), marks[i]);
+        buttons[i]->show_swatch(int(i), int(count), palette[i], shown(palette[i]), selected_index() == int(i), marks[i]);
 
     // The view stays where it was; a shorter row only pulls it back as far as needed.
     if (scroll) {
@@ -382,24 +200,10 @@ void Hueloft::render_palette()
     }
 }
 
-void Hueloft::undo() { restore_history(undo_stack, redo_stack, UNDONE); }
+void Hueloft::undo() { restore_history(palette_document.undo()); }
 
-void Hueloft::redo() { restore_history(redo_stack, undo_stack, REDONE); }
+void Hueloft::redo() { restore_history(palette_document.redo()); }
 
-void Hueloft::restore_history(std::vector<HistoryEntry> &source, std::vector<HistoryEntry> &target,
-                              const QString &message)
-{
-    if (source.empty()) {
-        set_status(NOTHING_TO_RESTORE);
-        return;
-    }
-    target.push_back(HistoryEntry{name, colors, selected_index});
-    HistoryEntry entry = std::move(source.back());
-    source.pop_back();
-    colors = std::move(entry.palette);
-    selected_index = entry.selected_index;
-    set_name(entry.name);
-    render_palette();
-    save_soon();
-    set_status(message);
-}
+// The current color is not touched: the color field, the value fields, the contrast preview
+// and the harmony strip stay as they are.
+void Hueloft::restore_history(const model::Outcome &restored) { set_status(restored.status); }

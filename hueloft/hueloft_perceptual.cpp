@@ -45,9 +45,10 @@ Rgb Hueloft::shown(const Rgb &color) const { return colors::simulate_vision(colo
 
 void Hueloft::set_swatch_background()
 {
-    if (!selected_index || *selected_index >= int(colors.size()))
+    const std::optional<int> selected = selected_index();
+    if (!selected || *selected >= int(colors().size()))
         return;   // the button is disabled while no swatch is selected
-    set_background(colors[std::size_t(*selected_index)]);
+    set_background(colors()[std::size_t(*selected)]);
     background_from_swatch = true;
     show_background_choice();
 }
@@ -72,7 +73,7 @@ void Hueloft::set_vision(colors::Vision vision)
     if (vision_combo && vision_combo->currentIndex() != int(vision))
         vision_combo->setCurrentIndex(int(vision));
     // Only the drawing changes: the palette, the current color and the fields stay.
-    const Rgb seen = shown(rgb);
+    const Rgb seen = shown(rgb());
     static_cast<PlainLabel *>(preview)->set_colors(QColor(seen.r, seen.g, seen.b), QColor(colors::ink(seen)));
     // The chips say so beside the preview and over the shelf, where the drawing changes.
     const QString simulating = QStringLiteral("Simulating ") + VISION_NAMES[int(vision)].toLower();
@@ -103,7 +104,7 @@ void Hueloft::check_look_alikes()
     if (vision_var == colors::Vision::normal)
         look_alikes.clear();
     else
-        look_alikes = colors::confusable_pairs(colors, vision_var);
+        look_alikes = colors::confusable_pairs(colors(), vision_var);
 }
 
 // "Swatches 03 and 04 are hard to tell apart with deuteranopia.": the pairs that look alike

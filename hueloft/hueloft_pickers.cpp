@@ -43,7 +43,7 @@ void Hueloft::draw_sv()
     pending_draw.stop();
     if (!sv)
         return;
-    sv->set_texture(field_texture(h, drawable(sv->width()), drawable(sv->height())));
+    sv->set_texture(field_texture(current.h, drawable(sv->width()), drawable(sv->height())));
     draw_marker();
 }
 
@@ -54,8 +54,8 @@ void Hueloft::start_first_picture()
     if (!sv || sv_painted || first_picture.valid())
         return;
     const int w = drawable(sv->width()), hgt = drawable(sv->height());
-    first_picture_hue = h;
-    first_picture = std::async(std::launch::async, [hue = h, w, hgt] {
+    first_picture_hue = current.h;
+    first_picture = std::async(std::launch::async, [hue = current.h, w, hgt] {
         return field_texture(hue, w, hgt);
     });
 }
@@ -67,7 +67,7 @@ void Hueloft::draw_first_picture()
     const QSize size(drawable(sv->width()), drawable(sv->height()));
     if (first_picture.valid()) {
         const QImage picture = first_picture.get();
-        if (picture.size() == size && first_picture_hue == h) {
+        if (picture.size() == size && first_picture_hue == current.h) {
             pending_draw.stop();
             sv->set_texture(picture);
             draw_marker();
@@ -86,14 +86,14 @@ void Hueloft::draw_marker()
         return;
     const int w = drawable(sv->width());
     const int hgt = drawable(sv->height());
-    sv->set_marker(QPointF(2 + s * (w - 1), 2 + (1 - v) * (hgt - 1)));
+    sv->set_marker(QPointF(2 + current.s * (w - 1), 2 + (1 - current.v) * (hgt - 1)));
 }
 
 void Hueloft::draw_hue_marker()
 {
     if (!hue_canvas)
         return;
-    hue_canvas->set_marker(h * std::max(1, hue_canvas->width() - 1));
+    hue_canvas->set_marker(current.h * std::max(1, hue_canvas->width() - 1));
 }
 
 void Hueloft::pick_sv(QPointF pointer)
@@ -101,8 +101,8 @@ void Hueloft::pick_sv(QPointF pointer)
     if (!sv)
         return;
     sv->setFocus(Qt::MouseFocusReason);
-    s = clamp01((pointer.x() - 2) / std::max(1, sv->width() - 5));
-    v = 1 - clamp01((pointer.y() - 2) / std::max(1, sv->height() - 5));
+    current.s = clamp01((pointer.x() - 2) / std::max(1, sv->width() - 5));
+    current.v = 1 - clamp01((pointer.y() - 2) / std::max(1, sv->height() - 5));
     from_hsv(false);
 }
 
@@ -111,8 +111,8 @@ void Hueloft::pick_hue(QPointF pointer)
     if (!hue_canvas)
         return;
     hue_canvas->setFocus(Qt::MouseFocusReason);
-    h = std::clamp(pointer.x() / std::max(1, hue_canvas->width() - 1), 0.0, MAX_PICKED_HUE);
-    hue_var = h * 360;
+    current.h = std::clamp(pointer.x() / std::max(1, hue_canvas->width() - 1), 0.0, MAX_PICKED_HUE);
+    hue_var = current.h * 360;
     show_hue_var();
     from_hsv(true);
 }
@@ -121,22 +121,22 @@ void Hueloft::change_hue(std::optional<double>)
 {
     if (updating)
         return;
-    h = colors::floor_mod(hue_var, 360) / 360;
-    if (!(h >= 0 && h < 1))  // a sliver below 0 can round up to a whole turn: that is red
-        h = 0;
+    current.h = colors::floor_mod(hue_var, 360) / 360;
+    if (!(current.h >= 0 && current.h < 1))  // a sliver below 0 can round up to a whole turn: that is red
+        current.h = 0;
     from_hsv(true);
 }
 
 void Hueloft::nudge_hue(double amount)
 {
-    hue_var = colors::floor_mod(h * 360 + amount, 360);
+    hue_var = colors::floor_mod(current.h * 360 + amount, 360);
     show_hue_var();
     change_hue();
 }
 
 void Hueloft::nudge(double ds, double dv)
 {
-    s = clamp01(s + ds);
-    v = clamp01(v + dv);
+    current.s = clamp01(current.s + ds);
+    current.v = clamp01(current.v + dv);
     from_hsv(false);
 }

@@ -6,7 +6,7 @@
 #include "hueloft/platform/screen_picker.h"
 #include "hueloft/platform/session_end.h"
 #include "hueloft/platform/single_instance.h"
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 #include "hueloft/smoke_check.h"
 #include "hueloft/widgets/theme.h"
 
@@ -212,7 +212,7 @@ int main(int argc, char *argv[])
     // check before its first step (a file that cannot be opened fails the check), otherwise
     // once the window is up.
     if (smoke_check && !palette_file.isEmpty() && !workbench.open_palette_files({palette_file}))
-        return refuse_smoke_check(workbench.status);
+        return refuse_smoke_check(workbench.status());
 
     // 7. The smoke check replaces the event loop.
     if (smoke_check)

@@ -2,7 +2,7 @@
 
 #include "hueloft/widgets/color_field.h"
 #include "hueloft/hueloft.h"
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -74,17 +74,18 @@ int run_smoke_check(QWidget &root, Hueloft &hl, const QString &report_path)
          }},
         {"render the picker texture", [&] {
              hl.draw_sv();
-             check(hl.sv && !hl.sv->texture().isNull(), "the color field has no texture");
+             const auto *field = root.findChild<ColorField *>(QStringLiteral("sv"));
+             check(field && !field->texture().isNull(), "the color field has no texture");
          }},
-        {"remember the start palette", [&] { start = hl.colors; }},
+        {"remember the start palette", [&] { start = hl.colors(); }},
         {"select #0080FF", [&] {
              hl.set_rgb(blue, false);
-             check(hl.value_vars.at(QStringLiteral("HEX"))->text() == QStringLiteral("#0080FF"),
-                   "the HEX field does not read #0080FF");
+             const auto *hex = root.findChild<QLineEdit *>(QStringLiteral("value_HEX"));
+             check(hex && hex->text() == QStringLiteral("#0080FF"), "the HEX field does not read #0080FF");
          }},
         {"add the color", [&] {
              hl.add_color();
-             check(hl.colors.back() == blue, "the last swatch is not (0, 128, 255)");
+             check(hl.colors().back() == blue, "the last swatch is not (0, 128, 255)");
          }},
         {"use an in-memory clipboard", [&] { hl.clipboard = std::make_unique<MemoryClipboard>(); }},
         {"copy and paste one color in each form", [&] {
@@ -93,34 +94,34 @@ int run_smoke_check(QWidget &root, Hueloft &hl, const QString &report_path)
                  hl.copy_value(QString::fromLatin1(form));
                  hl.set_rgb({0, 0, 0}, false);
                  hl.paste_color();
-                 check(hl.rgb == sky, "a pasted color differs from the copied one");
+                 check(hl.rgb() == sky, "a pasted color differs from the copied one");
              }
          }},
         {"copy and paste the palette in each form", [&] {
              for (const char *form : {"HEX", "RGB", "HSL", "CSS"}) {
-                 const Palette before = hl.colors;
+                 const Palette before = hl.colors();
                  hl.format_var = QString::fromLatin1(form);
-                 if (hl.format_combo)
-                     hl.format_combo->setCurrentText(hl.format_var);
+                 if (auto *format_combo = root.findChild<QComboBox *>(QStringLiteral("format_combo")))
+                     format_combo->setCurrentText(hl.format_var);
                  hl.copy_palette();
                  hl.paste_palette();
-                 check(hl.colors == doubled(before), "the pasted palette is not the palette twice");
+                 check(hl.colors() == doubled(before), "the pasted palette is not the palette twice");
                  hl.undo();
-                 check(hl.colors == before, "undo did not restore the palette");
+                 check(hl.colors() == before, "undo did not restore the palette");
              }
          }},
         {"undo the added color", [&] {
              hl.undo();
-             check(hl.colors == start, "undo did not restore the start palette");
+             check(hl.colors() == start, "undo did not restore the start palette");
          }},
         {"redo the added color", [&] {
              hl.redo();
-             check(!hl.colors.empty() && hl.colors.back() == blue, "redo did not bring back (0, 128, 255)");
+             check(!hl.colors().empty() && hl.colors().back() == blue, "redo did not bring back (0, 128, 255)");
          }},
         {"save the workspace", [&] { check(hl.save_state(), "the workspace could not be saved"); }},
         {"reload the workspace", [&] {
-             const colors::Workspace saved = colors::decode_workspace(read_text_file(hl.state_path));
-             check(saved.palette == hl.colors, "the saved palette differs from the palette");
+             const colors::Workspace saved = colors::decode_workspace(read_text_file(hl.state_path()));
+             check(saved.palette == hl.colors(), "the saved palette differs from the palette");
          }},
         {"write the report", [&] { write_text_file(report_path, QString::fromUtf8(REPORT)); }},
     };

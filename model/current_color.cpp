@@ -12,6 +12,12 @@ void CurrentColor::set_rgb(const colors::Rgb &color)
     v = hsv.v;
 }
 
+void CurrentColor::reset(const colors::Rgb &color)
+{
+    h = 0;
+    set_rgb(color);
+}
+
 void CurrentColor::set_hsv(double hue, double saturation, double value)
 {
     h = hue;

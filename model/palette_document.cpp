@@ -22,6 +22,12 @@ PaletteDocument::PaletteDocument(QObject *parent) : QObject(parent) {}
 
 void PaletteDocument::checkpoint()
 {
+    record();
+    emit changed();
+}
+
+void PaletteDocument::record()
+{
     state.undo_stack.push_back(present());
     if (state.undo_stack.size() > size_t(limits::MAX_HISTORY))
         state.undo_stack.erase(state.undo_stack.begin(), state.undo_stack.end() - limits::MAX_HISTORY);
@@ -34,7 +40,7 @@ Outcome PaletteDocument::extend_palette(const Palette &new_colors)
         return {};
     if (state.colors.size() + new_colors.size() > size_t(limits::MAX_SWATCHES))
         return {false, LIMIT_MESSAGE};
-    checkpoint();
+    record();
     state.colors.insert(state.colors.end(), new_colors.begin(), new_colors.end());
     state.selected_index = int(state.colors.size()) - 1;
     emit changed();
@@ -56,7 +62,7 @@ Outcome PaletteDocument::replace_color(const Rgb &color)
 {
     if (!valid_index(state.selected_index))
         return {false, NO_REPLACE_TARGET};
-    checkpoint();
+    record();
     state.colors[size_t(*state.selected_index)] = color;
     emit changed();
     return {true, REPLACED};
@@ -66,10 +72,17 @@ Outcome PaletteDocument::remove_color()
 {
     if (!valid_index(state.selected_index))
         return {false, NO_REMOVE_TARGET};
+    return remove_swatch(*state.selected_index);
+}
+
+Outcome PaletteDocument::remove_swatch(int index)
+{
+    if (!valid_index(index))
+        return {};
     if (state.colors.size() <= 1)
         return {false, LAST_SWATCH};
-    checkpoint();
-    state.colors.erase(state.colors.begin() + *state.selected_index);
+    record();
+    state.colors.erase(state.colors.begin() + index);
     state.selected_index.reset();
     emit changed();
     return {true, REMOVED};
@@ -79,7 +92,7 @@ Outcome PaletteDocument::move_swatch(int from, int to)
 {
     if (!valid_index(from) || !valid_index(to) || from == to)
         return {};
-    checkpoint();
+    record();
     const Rgb moved = state.colors[size_t(from)];
     state.colors.erase(state.colors.begin() + from);
     state.colors.insert(state.colors.begin() + to, moved);
@@ -92,7 +105,7 @@ Outcome PaletteDocument::open_palette(const QString &name, const Palette &new_co
 {
     if (new_colors.empty() || new_colors.size() > size_t(limits::MAX_SWATCHES))
         return {};
-    checkpoint();
+    record();
     state.colors = new_colors;
     state.selected_index.reset();
     state.name = name;
@@ -104,7 +117,7 @@ Outcome PaletteDocument::undo() { return restore(state.undo_stack, state.redo_st
 
 Outcome PaletteDocument::redo() { return restore(state.redo_stack, state.undo_stack, REDONE); }
 
-// The present state goes onto the other stack untrimmed: only checkpoint adds to the two
+// The present state goes onto the other stack untrimmed: only a recorded step adds to the two
 // stacks together, so they never hold more than MAX_HISTORY between them.
 Outcome PaletteDocument::restore(std::vector<HistoryEntry> &source, std::vector<HistoryEntry> &target,
                                  const QString &message)

@@ -60,7 +60,7 @@ public:
     const PaletteState &snapshot() const { return state; }
 
     // Records the present state as one undo step (the newest MAX_HISTORY are kept) and
-    // empties the redo history.
+    // empties the redo history. The operations below record their own steps.
     void checkpoint();
 
     // Appends colors and selects the last one; all or nothing under the swatch limit.
@@ -71,6 +71,8 @@ public:
     Outcome replace_color(const Rgb &color);
     // Removes the selected swatch, never the last one.
     Outcome remove_color();
+    // Removes the swatch at a position, never the last one; the selection goes with it.
+    Outcome remove_swatch(int index);
     // Moves a swatch to another position and selects it there.
     Outcome move_swatch(int from, int to);
     // Opens a palette read from a file (name already fit to be a palette name): one history
@@ -88,6 +90,7 @@ signals:
     void changed();
 
 private:
+    void record();
     Outcome restore(std::vector<HistoryEntry> &source, std::vector<HistoryEntry> &target, const QString &message);
     HistoryEntry present() const { return {state.name, state.colors, state.selected_index}; }
     bool valid_index(std::optional<int> index) const

@@ -5,7 +5,8 @@
 #                                             decode_workspace read_integer round_trip
 #                                             parse_gpl parse_ase parse_oklch read_template
 #                                             read_text_palette parse_tokens parse_soc parse_kpl
-#                                             parse_aco parse_act parse_swatches read_palette)
+#                                             parse_aco parse_act parse_swatches read_palette
+#                                             palette_document)
 # New inputs go to a scratch folder; the seed corpora in fuzz/corpus stay as they are.
 # A crash leaves its input in build/fuzz/findings and fails the script.
 set -euo pipefail
@@ -15,7 +16,7 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(parse_color parse_palette decode_workspace read_integer round_trip parse_gpl
                                      parse_ase parse_oklch read_template read_text_palette parse_tokens parse_soc
-                                     parse_kpl parse_aco parse_act parse_swatches read_palette)
+                                     parse_kpl parse_aco parse_act parse_swatches read_palette palette_document)
 scripts/install-deps.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --parallel 2

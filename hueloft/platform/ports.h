@@ -1,5 +1,6 @@
-// Seams to the outside world that tests and the smoke check replace:
-// the clipboard, and the file dialogs (with the folder they last used) and the yes/no question.
+// Seams to the outside world that tests and the smoke check replace: the clipboard, and
+// the file dialogs (with the folder they last used) and the yes/no question. The tests'
+// scripted dialogs are in tests/support.
 #pragma once
 
 #include <QString>
@@ -91,31 +92,4 @@ public:
     bool ask_yes_no(QWidget *parent, const QString &title, const QString &text) override;
     QString kept_folder() override;
     void keep_folder(const QString &folder) override;
-};
-
-// Scripted answers for tests: each call takes the next queued answer
-// (an empty path, the first filter, or false, when the queue is empty) and records what it was asked.
-// The kept folder is a plain field.
-class ScriptedDialogs final : public Dialogs {
-public:
-    QString save_file(QWidget *, const QString &title, const QString &folder, const QString &default_extension,
-                      const QString &initial_name, const std::vector<FileFilter> &filters,
-                      int *chosen_filter = nullptr) override;
-    QString open_file(QWidget *, const QString &title, const QString &folder,
-                      const std::vector<FileFilter> &filters) override;
-    bool ask_yes_no(QWidget *, const QString &title, const QString &text) override;
-    QString kept_folder() override { return kept; }
-    void keep_folder(const QString &folder) override { kept = folder; }
-
-    struct Request {
-        QString kind;  // "save", "open" or "ask"
-        QString title, default_extension, initial_name, text;
-        std::vector<FileFilter> filters;
-        QString folder;  // where the dialog started
-    };
-    std::vector<QString> paths;
-    std::vector<int> chosen_filters;  // for save_file: 0 when the queue is empty
-    std::vector<bool> answers;
-    std::vector<Request> requests;
-    QString kept;
 };

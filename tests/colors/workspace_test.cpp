@@ -66,6 +66,8 @@ void expect_workspace(QStringView text, const Workspace &expected)
     EXPECT_EQ(got.workspace->name, expected.name);
     EXPECT_EQ(got.workspace->palette, expected.palette);
     EXPECT_EQ(got.workspace->selected, expected.selected);
+    EXPECT_EQ(got.workspace->library, expected.library);
+    EXPECT_EQ(got.workspace->recent, expected.recent);
 }
 
 void expect_error(QStringView text, const QString &message)
@@ -135,6 +137,35 @@ TEST(EncodeWorkspace, writesAnEmptyListOnTheMemberLine)
               "{\n  \"format\": \"hueloft-v1\",\n  \"name\": \"n\",\n  \"colors\": [],\n  \"selected\": \"#000000\"\n}");
 }
 
+// The two optional members follow "selected", each only when it holds something, so a
+// document without them is written exactly as before.
+TEST(EncodeWorkspace, writesLibraryAndRecentAfterSelectedOnlyWhenNotEmpty)
+{
+    struct Row {
+        const char *what;
+        QString library;
+        Palette recent;
+        QString tail;  // after the "selected" member's value
+    };
+    const Row rows[] = {
+        {"neither", {}, {}, "\n}"},
+        {"library", QStringLiteral("brand-2.json"), {}, ",\n  \"library\": \"brand-2.json\"\n}"},
+        {"recent", {}, {{1, 2, 3}, {255, 0, 170}},
+         ",\n  \"recent\": [\n    \"#010203\",\n    \"#FF00AA\"\n  ]\n}"},
+        {"both", QStringLiteral("caf\u00e9.json"), {{0, 0, 0}},
+         ",\n  \"library\": \"caf\\u00e9.json\",\n  \"recent\": [\n    \"#000000\"\n  ]\n}"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString text = encode_workspace(QStringLiteral("n"), {{9, 9, 9}}, {9, 9, 9}, row.library, row.recent);
+        const QString head = QStringLiteral("{\n  \"format\": \"hueloft-v1\",\n  \"name\": \"n\",\n  \"colors\": [\n"
+                                            "    \"#090909\"\n  ],\n  \"selected\": \"#090909\"");
+        EXPECT_EQ(text, head + row.tail);
+        expect_workspace(text, {QStringLiteral("n"), {{9, 9, 9}}, {9, 9, 9}, row.library, row.recent});
+    }
+    EXPECT_EQ(encode_workspace(QStringLiteral("My first palette"), DEFAULTS, {139, 232, 216}, {}, {}), DEFAULT_DOCUMENT);
+}
+
 TEST(EncodeWorkspace, refusesAnInvalidColor)
 {
     EXPECT_EQ(encode_error({{1, 2, 3}, {256, 0, 0}}, {0, 0, 0}), CHANNEL);
@@ -178,6 +209,45 @@ TEST(DecodeWorkspace, readsMembersAndDefaults)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.text.toStdString());
         expect_workspace(row.text, row.expected);
+    }
+}
+
+// A library file name or a recent list that is not well formed is left out; the document
+// still reads, as older programs read it.
+TEST(DecodeWorkspace, readsLibraryAndRecentWhenWellFormedAndIgnoresThemOtherwise)
+{
+    struct Row {
+        const char *members;
+        QString library;
+        Palette recent;
+    };
+    const Row rows[] = {
+        {R"("library": "brand.json", "recent": ["#010203", "#a0B0c0"])", QStringLiteral("brand.json"),
+         {{1, 2, 3}, {160, 176, 192}}},
+        {R"("library": "untitled palette 2.json")", QStringLiteral("untitled palette 2.json"), {}},
+        {R"("library": "")", {}, {}},
+        {R"("library": 7)", {}, {}},
+        {R"("library": ["brand.json"])", {}, {}},
+        {R"("library": "../brand.json")", {}, {}},
+        {R"("library": "sub/brand.json")", {}, {}},
+        {R"("library": "sub\\brand.json")", {}, {}},
+        {R"("library": "C:brand.json")", {}, {}},
+        {R"("library": ".hidden.json")", {}, {}},
+        {R"("library": "..")", {}, {}},
+        {R"("library": "line\nbreak.json")", {}, {}},
+        {R"("recent": [])", {}, {}},
+        {R"("recent": "#010203")", {}, {}},
+        {R"j("recent": ["#010203", "rgb(1, 2, 3)"])j", {}, {}},
+        {R"("recent": ["#abc"])", {}, {}},
+        {R"("recent": ["#0102034"])", {}, {}},
+        {R"("recent": ["#01020g"])", {}, {}},
+        {R"("recent": ["#010203", 5])", {}, {}},
+        {R"("recent": null, "library": null)", {}, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.members);
+        expect_workspace(document(R"("colors": ["#abc"], )" + QString::fromUtf8(row.members)),
+                         {"My palette", {{170, 187, 204}}, {170, 187, 204}, row.library, row.recent});
     }
 }
 

@@ -68,7 +68,7 @@ protected:
 
     void set_palette(const Palette &palette)
     {
-        hueloft->colors = palette;
+        set_colors(*hueloft, palette);
         hueloft->render_palette();
     }
 };
@@ -89,8 +89,8 @@ TEST_F(ClipboardTest, copyValue_eachForm)
         clip->content = QStringLiteral("old");
         hueloft->copy_value(row.form);
         EXPECT_EQ(clip->content, row.text);
-        EXPECT_EQ(hueloft->status, QStringLiteral("Copied ") + row.text);
-        EXPECT_FALSE(hueloft->pending_save.isActive());
+        EXPECT_EQ(hueloft->status(), QStringLiteral("Copied ") + row.text);
+        EXPECT_FALSE(hueloft->pending_save().isActive());
     }
     hueloft->copy_selected();
     EXPECT_EQ(clip->content, QStringLiteral("#0080FF"));
@@ -115,12 +115,12 @@ TEST_F(ClipboardTest, pasteColor_eachFormBecomesCurrentColor)
         make();
         clip->content = row.text;
         hueloft->paste_color();
-        EXPECT_EQ(hueloft->rgb, row.color);
-        EXPECT_EQ(hueloft->status, QStringLiteral("Pasted ") + row.hex);
-        EXPECT_EQ(hueloft->value_vars.at(QStringLiteral("HEX"))->text(), row.hex);
-        EXPECT_TRUE(hueloft->pending_save.isActive());
-        EXPECT_EQ(hueloft->colors.size(), 5u);
-        EXPECT_TRUE(hueloft->undo_stack.empty());
+        EXPECT_EQ(hueloft->rgb(), row.color);
+        EXPECT_EQ(hueloft->status(), QStringLiteral("Pasted ") + row.hex);
+        EXPECT_EQ(ui().value_field(QStringLiteral("HEX"))->text(), row.hex);
+        EXPECT_TRUE(hueloft->pending_save().isActive());
+        EXPECT_EQ(hueloft->colors().size(), 5u);
+        EXPECT_TRUE(hueloft->undo_stack().empty());
     }
 }
 
@@ -139,9 +139,9 @@ TEST_F(ClipboardTest, pasteColor_refusedTextChangesNothing)
         make();
         clip->content = row.text;
         hueloft->paste_color();
-        EXPECT_EQ(hueloft->status, row.message);
-        EXPECT_EQ(hueloft->rgb, (Rgb{139, 232, 216}));
-        EXPECT_FALSE(hueloft->pending_save.isActive());
+        EXPECT_EQ(hueloft->status(), row.message);
+        EXPECT_EQ(hueloft->rgb(), (Rgb{139, 232, 216}));
+        EXPECT_FALSE(hueloft->pending_save().isActive());
     }
 }
 
@@ -152,20 +152,20 @@ TEST_F(ClipboardTest, copyPaletteThenPaste_doublesItInEveryForm)
         make();
         const Palette start = spread_colors(64);
         set_palette(start);
-        hueloft->format_combo->setCurrentText(form);  // the drop-down the user picks from
+        ui().format_combo()->setCurrentText(form);  // the drop-down the user picks from
 
         hueloft->copy_palette();
-        EXPECT_EQ(hueloft->status, QStringLiteral("Copied 64 colors as %1.").arg(form));
+        EXPECT_EQ(hueloft->status(), QStringLiteral("Copied 64 colors as %1.").arg(form));
         EXPECT_EQ(clip->content, colors::palette_text(start, form));
 
         hueloft->paste_palette();
-        EXPECT_EQ(hueloft->status, QStringLiteral("Added 64 color(s). Palette has 128 swatches."));
+        EXPECT_EQ(hueloft->status(), QStringLiteral("Added 64 color(s). Palette has 128 swatches."));
         Palette doubled = start;
         doubled.insert(doubled.end(), start.begin(), start.end());
-        EXPECT_EQ(hueloft->colors, doubled);
-        EXPECT_EQ(hueloft->selected_index, 127);
-        EXPECT_EQ(hueloft->undo_stack.size(), 1u);
-        EXPECT_TRUE(hueloft->pending_save.isActive());
+        EXPECT_EQ(hueloft->colors(), doubled);
+        EXPECT_EQ(hueloft->selected_index(), 127);
+        EXPECT_EQ(hueloft->undo_stack().size(), 1u);
+        EXPECT_TRUE(hueloft->pending_save().isActive());
     }
 }
 
@@ -175,18 +175,18 @@ TEST_F(ClipboardTest, pastePalette_of65OntoItself_refusedWhole)
     set_palette(start);
     hueloft->copy_palette();
     hueloft->paste_palette();
-    EXPECT_EQ(hueloft->status, LIMIT);
-    EXPECT_EQ(hueloft->colors, start);
-    EXPECT_TRUE(hueloft->undo_stack.empty());
-    EXPECT_FALSE(hueloft->pending_save.isActive());
+    EXPECT_EQ(hueloft->status(), LIMIT);
+    EXPECT_EQ(hueloft->colors(), start);
+    EXPECT_TRUE(hueloft->undo_stack().empty());
+    EXPECT_FALSE(hueloft->pending_save().isActive());
 }
 
 TEST_F(ClipboardTest, copyPalette_singleSwatchStillSaysColors)
 {
     set_palette({Rgb{1, 2, 3}});
-    hueloft->format_combo->setCurrentText(QStringLiteral("RGB"));
+    ui().format_combo()->setCurrentText(QStringLiteral("RGB"));
     hueloft->copy_palette();
-    EXPECT_EQ(hueloft->status, QStringLiteral("Copied 1 colors as RGB."));
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Copied 1 colors as RGB."));
     EXPECT_EQ(clip->content, QStringLiteral("rgb(1, 2, 3)"));
 }
 
@@ -194,13 +194,13 @@ TEST_F(ClipboardTest, pastePalette_badEntryAddsNothingAndNamesTheFirstFailure)
 {
     clip->content = QStringLiteral("#112233\nrgb(1, 2, 300)\nnot a color");
     hueloft->paste_palette();
-    EXPECT_EQ(hueloft->status, QStringLiteral("RGB channels must be whole numbers from 0 to 255."));
-    EXPECT_EQ(hueloft->colors.size(), 5u);
-    EXPECT_TRUE(hueloft->undo_stack.empty());
+    EXPECT_EQ(hueloft->status(), QStringLiteral("RGB channels must be whole numbers from 0 to 255."));
+    EXPECT_EQ(hueloft->colors().size(), 5u);
+    EXPECT_TRUE(hueloft->undo_stack().empty());
 
     clip->content.clear();
     hueloft->paste_palette();
-    EXPECT_EQ(hueloft->status, NO_PALETTE);
+    EXPECT_EQ(hueloft->status(), NO_PALETTE);
 }
 
 TEST_F(ClipboardTest, failingClipboard_reportsAndChangesNothing)
@@ -220,16 +220,16 @@ TEST_F(ClipboardTest, failingClipboard_reportsAndChangesNothing)
         make();
         use_failing_clipboard(QString::fromLatin1(row.step));
         (hueloft.get()->*row.operation)();
-        EXPECT_EQ(hueloft->status, row.message);
-        EXPECT_EQ(hueloft->rgb, (Rgb{139, 232, 216}));
-        EXPECT_EQ(hueloft->colors.size(), 5u);
-        EXPECT_TRUE(hueloft->undo_stack.empty());
-        EXPECT_FALSE(hueloft->pending_save.isActive());
+        EXPECT_EQ(hueloft->status(), row.message);
+        EXPECT_EQ(hueloft->rgb(), (Rgb{139, 232, 216}));
+        EXPECT_EQ(hueloft->colors().size(), 5u);
+        EXPECT_TRUE(hueloft->undo_stack().empty());
+        EXPECT_FALSE(hueloft->pending_save().isActive());
     }
     make();
     use_failing_clipboard(QStringLiteral("all"));
     hueloft->copy_value(QStringLiteral("HSL"));
-    EXPECT_EQ(hueloft->status, UNAVAILABLE);
+    EXPECT_EQ(hueloft->status(), UNAVAILABLE);
 }
 
 // Writing to a clipboard that another program holds open reports nothing: the copy reads
@@ -253,12 +253,12 @@ TEST_F(ClipboardTest, copyThatDidNotReachTheClipboard_isReported)
         clip->content = row.before;
         clip->loses_writes = true;
         (hueloft.get()->*row.operation)();
-        EXPECT_EQ(hueloft->status, UNAVAILABLE);
+        EXPECT_EQ(hueloft->status(), UNAVAILABLE);
         EXPECT_EQ(clip->content, row.before);
 
         clip->loses_writes = false;  // the other program let go
         (hueloft.get()->*row.operation)();
-        EXPECT_TRUE(hueloft->status.startsWith(QStringLiteral("Copied "))) << hueloft->status.toStdString();
+        EXPECT_TRUE(hueloft->status().startsWith(QStringLiteral("Copied "))) << hueloft->status().toStdString();
         EXPECT_NE(clip->content, row.before);
     }
 }
@@ -295,8 +295,8 @@ protected:
         hueloft->add_color();
         hueloft->add_color();
         hueloft->undo();
-        ASSERT_EQ(hueloft->undo_stack.size(), 2u);
-        ASSERT_EQ(hueloft->redo_stack.size(), 1u);
+        ASSERT_EQ(hueloft->undo_stack().size(), 2u);
+        ASSERT_EQ(hueloft->redo_stack().size(), 1u);
         hueloft->set_status(QStringLiteral("ready"));
         clip->content = QStringLiteral("#010203");
         QGuiApplication::clipboard()->setText(QStringLiteral("#A0B0C0"));
@@ -305,15 +305,15 @@ protected:
     QWidget *target(const QString &which) const
     {
         if (which == QLatin1String("HEX field"))
-            return hueloft->value_vars.at(QStringLiteral("HEX"));
+            return ui().value_field(QStringLiteral("HEX"));
         if (which == QLatin1String("channel spin box"))
-            return hueloft->channels[1];
+            return ui().channel(1);
         if (which == QLatin1String("name field"))
-            return hueloft->name_field;
+            return ui().name_field();
         if (which == QLatin1String("drop-down"))
-            return hueloft->harmony_combo;
+            return ui().harmony_combo();
         if (which == QLatin1String("color field"))
-            return hueloft->sv;
+            return ui().sv();
         for (QPushButton *button : root->findChildren<QPushButton *>()) {
             if (button->text() == QLatin1String("Add harmony"))
                 return button;
@@ -346,25 +346,25 @@ TEST_F(ShortcutTest, routingTable_textInputsKeepCopyPasteUndoRedo)
     const Chord chords[] = {
         {"Ctrl+C", Qt::Key_C, ctrl, true,
          [](Hueloft &h, MemoryClipboard &c, ScriptedDialogs &) {
-             return c.content == QLatin1String("#8BE8D8") && h.status == QLatin1String("Copied #8BE8D8");
+             return c.content == QLatin1String("#8BE8D8") && h.status() == QLatin1String("Copied #8BE8D8");
          }},
         {"Ctrl+V", Qt::Key_V, ctrl, true,
-         [](Hueloft &h, MemoryClipboard &, ScriptedDialogs &) { return h.rgb == Rgb{1, 2, 3}; }},
+         [](Hueloft &h, MemoryClipboard &, ScriptedDialogs &) { return h.rgb() == Rgb{1, 2, 3}; }},
         {"Ctrl+Shift+C", Qt::Key_C, ctrl_shift, false,
          [](Hueloft &h, MemoryClipboard &c, ScriptedDialogs &) {
-             return c.content == colors::palette_text(h.colors) && h.status == QLatin1String("Copied 7 colors as HEX.");
+             return c.content == colors::palette_text(h.colors()) && h.status() == QLatin1String("Copied 7 colors as HEX.");
          }},
         {"Ctrl+Shift+V", Qt::Key_V, ctrl_shift, false,
          [](Hueloft &h, MemoryClipboard &, ScriptedDialogs &) {
-             return h.colors.size() == 8 && h.colors.back() == Rgb{1, 2, 3};
+             return h.colors().size() == 8 && h.colors().back() == Rgb{1, 2, 3};
          }},
         {"Ctrl+Z", Qt::Key_Z, ctrl, true,
          [](Hueloft &h, MemoryClipboard &, ScriptedDialogs &) {
-             return h.undo_stack.size() == 1 && h.redo_stack.size() == 2;
+             return h.undo_stack().size() == 1 && h.redo_stack().size() == 2;
          }},
         {"Ctrl+Y", Qt::Key_Y, ctrl, true,
          [](Hueloft &h, MemoryClipboard &, ScriptedDialogs &) {
-             return h.undo_stack.size() == 3 && h.redo_stack.empty();
+             return h.undo_stack().size() == 3 && h.redo_stack().empty();
          }},
         {"Ctrl+S", Qt::Key_S, ctrl, false,
          [](Hueloft &, MemoryClipboard &, ScriptedDialogs &d) {
@@ -373,15 +373,15 @@ TEST_F(ShortcutTest, routingTable_textInputsKeepCopyPasteUndoRedo)
         // Beside the seven: Redo's second chord, and adding the current color.
         {"Ctrl+Shift+Z", Qt::Key_Z, ctrl_shift, true,
          [](Hueloft &h, MemoryClipboard &, ScriptedDialogs &) {
-             return h.undo_stack.size() == 3 && h.redo_stack.empty();
+             return h.undo_stack().size() == 3 && h.redo_stack().empty();
          }},
         {"Ctrl+D", Qt::Key_D, ctrl, false,
          [](Hueloft &h, MemoryClipboard &, ScriptedDialogs &) {
-             return h.colors.size() == 8 && h.colors.back() == Rgb{139, 232, 216};
+             return h.colors().size() == 8 && h.colors().back() == Rgb{139, 232, 216};
          }},
         {"Insert", Qt::Key_Insert, Qt::NoModifier, false,
          [](Hueloft &h, MemoryClipboard &, ScriptedDialogs &) {
-             return h.colors.size() == 8 && h.colors.back() == Rgb{139, 232, 216};
+             return h.colors().size() == 8 && h.colors().back() == Rgb{139, 232, 216};
          }},
     };
     struct Target {
@@ -397,16 +397,16 @@ TEST_F(ShortcutTest, routingTable_textInputsKeepCopyPasteUndoRedo)
             make();
             prepare();
             const bool should_act = !(place.text_input && chord.left_to_text_input);
-            const size_t palette_before = hueloft->colors.size();
+            const size_t palette_before = hueloft->colors().size();
 
             press_on(target(QString::fromLatin1(place.name)), chord.key, chord.modifiers);
 
             EXPECT_EQ(chord.acted(*hueloft, *clip, *dialogs), should_act);
             if (!should_act) {
-                EXPECT_EQ(hueloft->status, QStringLiteral("ready"));
+                EXPECT_EQ(hueloft->status(), QStringLiteral("ready"));
                 EXPECT_EQ(clip->content, QStringLiteral("#010203"));
-                EXPECT_EQ(hueloft->colors.size(), palette_before);
-                EXPECT_EQ(hueloft->rgb, (Rgb{139, 232, 216}));
+                EXPECT_EQ(hueloft->colors().size(), palette_before);
+                EXPECT_EQ(hueloft->rgb(), (Rgb{139, 232, 216}));
             }
         }
     }
@@ -414,7 +414,7 @@ TEST_F(ShortcutTest, routingTable_textInputsKeepCopyPasteUndoRedo)
 
 TEST_F(ShortcutTest, hexField_copiesAndPastesItsOwnText)
 {
-    QLineEdit *hex = hueloft->value_vars.at(QStringLiteral("HEX"));
+    QLineEdit *hex = ui().value_field(QStringLiteral("HEX"));
     press_on(hex, Qt::Key_A, Qt::ControlModifier);  // select all
     QTest::keyClick(hex, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("#8BE8D8"));
@@ -424,23 +424,23 @@ TEST_F(ShortcutTest, hexField_copiesAndPastesItsOwnText)
     hex->selectAll();
     QTest::keyClick(hex, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(hex->text(), QStringLiteral("#A0B0C0"));
-    EXPECT_EQ(hueloft->rgb, (Rgb{139, 232, 216}));  // only Return applies the field
-    EXPECT_EQ(hueloft->status, QStringLiteral("ready"));
+    EXPECT_EQ(hueloft->rgb(), (Rgb{139, 232, 216}));  // only Return applies the field
+    EXPECT_EQ(hueloft->status(), QStringLiteral("ready"));
 }
 
 TEST_F(ShortcutTest, nameField_undoesItsOwnTyping_paletteChordsStillAct)
 {
-    QLineEdit *field = hueloft->name_field;
+    QLineEdit *field = ui().name_field();
     press_on(field, Qt::Key_End, Qt::NoModifier);
     QTest::keyClicks(field, QStringLiteral("!"));
     ASSERT_EQ(field->text(), DEFAULT_NAME + QLatin1Char('!'));
 
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(field->text(), DEFAULT_NAME);
-    EXPECT_EQ(hueloft->undo_stack.size(), 2u);
+    EXPECT_EQ(hueloft->undo_stack().size(), 2u);
 
     QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(clip->content, colors::palette_text(hueloft->colors));
+    EXPECT_EQ(clip->content, colors::palette_text(hueloft->colors()));
     EXPECT_EQ(field->text(), DEFAULT_NAME);
 }
 
@@ -450,9 +450,9 @@ TEST_F(ShortcutTest, undoChordWithEmptyHistory_stillReports)
     root->show();
     QApplication::setActiveWindow(root.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
-    ASSERT_FALSE(hueloft->undo_button->isEnabled());
+    ASSERT_FALSE(ui().undo_button()->isEnabled());
     press_on(target(QStringLiteral("color field")), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(hueloft->status, QStringLiteral("No palette change to restore."));
+    EXPECT_EQ(hueloft->status(), QStringLiteral("No palette change to restore."));
 }
 
 TEST_F(ShortcutTest, chordsWithOtherModifiers_areNotShortcuts)
@@ -463,70 +463,70 @@ TEST_F(ShortcutTest, chordsWithOtherModifiers_areNotShortcuts)
     press_on(field, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     press_on(field, Qt::Key_Insert, Qt::ShiftModifier);
     press_on(field, Qt::Key_C, Qt::NoModifier);
-    EXPECT_EQ(hueloft->status, QStringLiteral("ready"));
+    EXPECT_EQ(hueloft->status(), QStringLiteral("ready"));
     EXPECT_EQ(clip->content, QStringLiteral("#010203"));
-    EXPECT_EQ(hueloft->undo_stack.size(), 2u);
-    EXPECT_EQ(hueloft->colors.size(), 7u);
+    EXPECT_EQ(hueloft->undo_stack().size(), 2u);
+    EXPECT_EQ(hueloft->colors().size(), 7u);
 }
 
 TEST_F(ShortcutTest, swatchKeys_deleteAndAltArrowsActOnTheFocusedShelfSwatch)
 {
-    const Palette before = hueloft->colors;
+    const Palette before = hueloft->colors();
     ASSERT_EQ(before.size(), 7u);
     press_on(hueloft->shelf_swatch(2), Qt::Key_Delete, Qt::NoModifier);
-    EXPECT_EQ(hueloft->status, QStringLiteral("Swatch removed. Undo is available."));
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Swatch removed. Undo is available."));
     Palette expected = before;
     expected.erase(expected.begin() + 2);
-    EXPECT_EQ(hueloft->colors, expected);
+    EXPECT_EQ(hueloft->colors(), expected);
     EXPECT_EQ(hueloft->shelf_index(QApplication::focusWidget()), 2) << "the focus stays on the shelf";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(hueloft->colors, before);
+    EXPECT_EQ(hueloft->colors(), before);
 
-    const std::size_t entries = hueloft->undo_stack.size();
+    const std::size_t entries = hueloft->undo_stack().size();
     press_on(hueloft->shelf_swatch(2), Qt::Key_Right, Qt::AltModifier);
-    EXPECT_EQ(hueloft->status, QStringLiteral("Moved swatch 03 to 04."));
-    EXPECT_EQ(hueloft->colors[3], before[2]);
-    EXPECT_EQ(hueloft->colors[2], before[3]);
-    EXPECT_EQ(hueloft->undo_stack.size(), entries + 1) << "one undo entry";
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Moved swatch 03 to 04."));
+    EXPECT_EQ(hueloft->colors()[3], before[2]);
+    EXPECT_EQ(hueloft->colors()[2], before[3]);
+    EXPECT_EQ(hueloft->undo_stack().size(), entries + 1) << "one undo entry";
     EXPECT_EQ(hueloft->shelf_index(QApplication::focusWidget()), 3) << "the focus goes with the swatch";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::AltModifier);
-    EXPECT_EQ(hueloft->status, QStringLiteral("Moved swatch 04 to 05."));
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Moved swatch 04 to 05."));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
-    EXPECT_EQ(hueloft->status, QStringLiteral("Moved swatch 05 to 04."));
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Moved swatch 05 to 04."));
     hueloft->undo();
     hueloft->undo();
     hueloft->undo();
-    EXPECT_EQ(hueloft->colors, before);
+    EXPECT_EQ(hueloft->colors(), before);
     press_on(hueloft->shelf_swatch(0), Qt::Key_Left, Qt::AltModifier);
     press_on(hueloft->shelf_swatch(6), Qt::Key_Right, Qt::AltModifier);
-    EXPECT_EQ(hueloft->colors, before) << "the ends stay put";
+    EXPECT_EQ(hueloft->colors(), before) << "the ends stay put";
 
     // Elsewhere the keys are the focused control's own.
     hueloft->set_status(QStringLiteral("ready"));
-    QLineEdit *hex = hueloft->value_vars.at(QStringLiteral("HEX"));
+    QLineEdit *hex = ui().value_field(QStringLiteral("HEX"));
     press_on(hex, Qt::Key_Home, Qt::NoModifier);
     QTest::keyClick(hex, Qt::Key_Delete);
     EXPECT_EQ(hex->text(), QStringLiteral("8BE8D8"));
     press_on(target(QStringLiteral("button")), Qt::Key_Delete, Qt::NoModifier);
     press_on(target(QStringLiteral("button")), Qt::Key_Right, Qt::AltModifier);
-    EXPECT_EQ(hueloft->colors, before);
-    EXPECT_EQ(hueloft->status, QStringLiteral("ready"));
+    EXPECT_EQ(hueloft->colors(), before);
+    EXPECT_EQ(hueloft->status(), QStringLiteral("ready"));
 
     // The last swatch stays.
-    hueloft->colors = {Rgb{1, 2, 3}};
+    set_colors(*hueloft, {Rgb{1, 2, 3}});
     hueloft->render_palette();
     press_on(hueloft->shelf_swatch(0), Qt::Key_Delete, Qt::NoModifier);
-    EXPECT_EQ(hueloft->status, QStringLiteral("Keep at least one color in the palette."));
-    EXPECT_EQ(hueloft->colors.size(), 1u);
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Keep at least one color in the palette."));
+    EXPECT_EQ(hueloft->colors().size(), 1u);
 }
 
 TEST_F(ShortcutTest, tooltips_nameTheKeys)
 {
     const QString add = button(root.get(), QStringLiteral("+ Add to palette"))->toolTip();
     EXPECT_TRUE(add.contains(QStringLiteral("Insert")) && add.contains(QStringLiteral("Ctrl+D"))) << add.toStdString();
-    EXPECT_TRUE(hueloft->redo_button->toolTip().contains(QStringLiteral("Ctrl+Shift+Z")));
-    EXPECT_TRUE(hueloft->redo_button->toolTip().contains(QStringLiteral("Ctrl+Y")));
-    EXPECT_TRUE(hueloft->undo_button->toolTip().contains(QStringLiteral("Ctrl+Z")));
+    EXPECT_TRUE(ui().redo_button()->toolTip().contains(QStringLiteral("Ctrl+Shift+Z")));
+    EXPECT_TRUE(ui().redo_button()->toolTip().contains(QStringLiteral("Ctrl+Y")));
+    EXPECT_TRUE(ui().undo_button()->toolTip().contains(QStringLiteral("Ctrl+Z")));
     const QString swatch = hueloft->shelf_swatch(0)->toolTip();
     EXPECT_TRUE(swatch.contains(QStringLiteral("Delete")) && swatch.contains(QStringLiteral("Alt+Left")) &&
                 swatch.contains(QStringLiteral("Alt+Right")))

@@ -2,7 +2,7 @@
 // a child saves a changing workspace again and again and is killed with SIGKILL at
 // random moments; after every kill the workspace file and its backup are whole, and a
 // workspace reached through a link is still reached through it.
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 
 #include "colors/colors.h"
 

@@ -1,6 +1,6 @@
 // Palette files, artwork and CSS export, through the scripted dialogs.
 #include "hueloft/art/palette_art.h"
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 #include "workbench_fixture.h"
 
 #include <QDir>
@@ -8,9 +8,6 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
-
-#ifndef _WIN32
-#endif
 
 namespace {
 
@@ -129,11 +126,11 @@ TEST_F(WorkbenchTest, exportArtDialogAndSuffixRules)
         EXPECT_EQ(request.filters[2].pattern, "*.css");
 
         if (row.kind == Refused) {
-            EXPECT_EQ(hueloft->status, CHOOSE_SUFFIX);
+            EXPECT_EQ(hueloft->status(), CHOOSE_SUFFIX);
             EXPECT_FALSE(QFileInfo::exists(path));
             continue;
         }
-        EXPECT_EQ(hueloft->status, "Exported " + path);
+        EXPECT_EQ(hueloft->status(), "Exported " + path);
         const QByteArray bytes = read_bytes(path);
         if (row.kind == Png) {
             // An RGB raster: 8 bits per channel, color type 2 (no alpha, no palette).
@@ -143,39 +140,39 @@ TEST_F(WorkbenchTest, exportArtDialogAndSuffixRules)
             EXPECT_EQ(bytes.mid(24, 2), QByteArray("\x08\x02", 2));
             QImage image;
             ASSERT_TRUE(image.loadFromData(bytes, "png"));
-            EXPECT_EQ(image.convertToFormat(QImage::Format_RGB888), palette_png(hueloft->colors));
+            EXPECT_EQ(image.convertToFormat(QImage::Format_RGB888), palette_png(hueloft->colors()));
         } else if (row.kind == Svg) {
-            EXPECT_EQ(bytes, palette_svg(hueloft->colors).toUtf8());
+            EXPECT_EQ(bytes, palette_svg(hueloft->colors()).toUtf8());
         } else {
-            EXPECT_EQ(bytes, native_text(colors::palette_text(hueloft->colors, u"CSS")));
+            EXPECT_EQ(bytes, native_text(colors::palette_text(hueloft->colors(), u"CSS")));
         }
     }
     // A dot in a folder's name is no suffix of the file.
     dialogs->paths = {dir.filePath("v1.png/art")};
     hueloft->export_art();
-    EXPECT_EQ(hueloft->status, CHOOSE_SUFFIX);
+    EXPECT_EQ(hueloft->status(), CHOOSE_SUFFIX);
 }
 
 TEST_F(WorkbenchTest, exportArtNeedsNoNameAndSavesNothing)
 {
     hueloft->set_name("  ");
-    hueloft->pending_save.stop();
+    hueloft->pending_save().stop();
     dialogs->paths = {dir.filePath("sheet.css")};
     hueloft->export_art();
-    EXPECT_EQ(hueloft->status, "Exported " + dir.filePath("sheet.css"));
-    EXPECT_FALSE(hueloft->pending_save.isActive());
+    EXPECT_EQ(hueloft->status(), "Exported " + dir.filePath("sheet.css"));
+    EXPECT_FALSE(hueloft->pending_save().isActive());
 }
 
 TEST_F(WorkbenchTest, exportArtOf128Swatches)
 {
-    hueloft->colors = many_colors(128);
+    set_colors(*hueloft, many_colors(128));
     const QString path = dir.filePath("big.png");
     dialogs->paths = {path};
     hueloft->export_art();
     QImage image(path);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(20480, 240));
-    expect_swatch(image.convertToFormat(QImage::Format_RGB888), 127, hueloft->colors[127]);
+    expect_swatch(image.convertToFormat(QImage::Format_RGB888), 127, hueloft->colors()[127]);
 }
 
 TEST_F(WorkbenchTest, exportFailures_reportTheSystemsDescription)
@@ -195,32 +192,30 @@ TEST_F(WorkbenchTest, exportFailures_reportTheSystemsDescription)
         dialogs->paths = {dir.filePath(QString::fromUtf8(row.name))};
         hueloft->export_art();
 #ifdef _WIN32
-        EXPECT_TRUE(hueloft->status.startsWith("Export failed: ")) << hueloft->status.toStdString();
+        EXPECT_TRUE(hueloft->status().startsWith("Export failed: ")) << hueloft->status().toStdString();
 #else
-        EXPECT_EQ(hueloft->status, QString::fromUtf8(row.message));
+        EXPECT_EQ(hueloft->status(), QString::fromUtf8(row.message));
 #endif
     }
     EXPECT_TRUE(QFileInfo(dir.filePath("taken.png")).isDir());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing folder")));
 }
 
-#ifndef _WIN32
 TEST_F(WorkbenchTest, exportOnAFullDisk_failsWithTheSystemsReason)
 {
-    hueloft->colors = many_colors(128);
+    set_colors(*hueloft, many_colors(128));
     dialogs->paths = {dir.filePath("full.png"), dir.filePath("full.svg"), dir.filePath("full.css")};
     QStringList statuses;
     {
-        const FileSizeLimit full_disk(100);
+        const FullDisk full_disk(*writer, 100);
         for (int i = 0; i < 3; ++i) {
             hueloft->export_art();
-            statuses << hueloft->status;
+            statuses << hueloft->status();
         }
     }
     for (const QString &status : statuses)
         EXPECT_EQ(status, "Export failed: File too large");
 }
-#endif
 
 TEST_F(WorkbenchTest, cancelledDialogsChangeNothing)
 {
@@ -229,8 +224,8 @@ TEST_F(WorkbenchTest, cancelledDialogsChangeNothing)
     hueloft->export_json();
     hueloft->import_json();
     EXPECT_EQ(dialogs->requests.size(), 3u);
-    EXPECT_EQ(hueloft->status, "as it was");
-    EXPECT_TRUE(hueloft->undo_stack.empty());
+    EXPECT_EQ(hueloft->status(), "as it was");
+    EXPECT_TRUE(hueloft->undo_stack().empty());
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
@@ -295,7 +290,7 @@ TEST_F(WorkbenchTest, fileDialogs_startInTheFolderLastUsed)
     EXPECT_EQ(folder_of_next(), b);
     dialogs->paths = {c + "/art.png"};
     hueloft->export_art();
-    EXPECT_EQ(hueloft->status, "Exported " + c + "/art.png");
+    EXPECT_EQ(hueloft->status(), "Exported " + c + "/art.png");
     EXPECT_EQ(folder_of_next(), c);
     EXPECT_EQ(dialogs->kept, c);
 
@@ -345,17 +340,17 @@ TEST_F(WorkbenchTest, exportJsonDialogAndTrimmedName)
     EXPECT_EQ(request.title, "Save your palette");
     EXPECT_EQ(request.default_extension, ".json");
     EXPECT_EQ(request.initial_name, "Hueloft Palette.json");
-    ASSERT_EQ(request.filters.size(), 3u);
+    ASSERT_EQ(request.filters.size(), 16u);  // one per format that writes
     EXPECT_EQ(request.filters[0].label, "Hueloft palette");
     EXPECT_EQ(request.filters[0].pattern, "*.json");
-    EXPECT_EQ(hueloft->status, "Exported " + path);
-    EXPECT_EQ(read_bytes(path), native_text(colors::encode_workspace("Sea glass", hueloft->colors, Rgb{1, 2, 3})));
-    EXPECT_EQ(hueloft->name, "  Sea glass  ");
+    EXPECT_EQ(hueloft->status(), "Exported " + path);
+    EXPECT_EQ(read_bytes(path), native_text(colors::encode_workspace("Sea glass", hueloft->colors(), Rgb{1, 2, 3})));
+    EXPECT_EQ(hueloft->name(), "  Sea glass  ");
 
-    // Whatever the chosen name, the file holds the document.
+    // A name whose suffix names no palette format gets the chosen filter's.
     dialogs->paths = {dir.filePath("palette.png")};
     hueloft->export_json();
-    EXPECT_EQ(read_bytes(dir.filePath("palette.png")), read_bytes(path));
+    EXPECT_EQ(read_bytes(dir.filePath("palette.png.json")), read_bytes(path));
 }
 
 TEST_F(WorkbenchTest, exportJsonChecksTheNameBeforeAnyDialog)
@@ -364,7 +359,7 @@ TEST_F(WorkbenchTest, exportJsonChecksTheNameBeforeAnyDialog)
         hueloft->set_name(bad);
         dialogs->paths = {dir.filePath("x.json")};
         hueloft->export_json();
-        EXPECT_EQ(hueloft->status, NAME_BEFORE_EXPORT);
+        EXPECT_EQ(hueloft->status(), NAME_BEFORE_EXPORT);
         EXPECT_TRUE(dialogs->requests.empty());
         dialogs->paths.clear();
     }
@@ -373,42 +368,42 @@ TEST_F(WorkbenchTest, exportJsonChecksTheNameBeforeAnyDialog)
 
 TEST_F(WorkbenchTest, importJson_roundTripsAndUndoReturns)
 {
-    const Palette before_palette = hueloft->colors;
+    const Palette before_palette = hueloft->colors();
     const QString path = dir.filePath("saved.json");
     const Palette palette{{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
-    hueloft->colors = palette;
+    set_colors(*hueloft, palette);
     hueloft->set_name(" Dusk \U0001F306 ");
     hueloft->set_rgb(Rgb{99, 98, 97});
     dialogs->paths = {path};
     hueloft->export_json();
 
-    hueloft->colors = before_palette;
-    hueloft->selected_index = 2;
+    set_colors(*hueloft, before_palette);
+    set_selected_index(*hueloft, 2);
     hueloft->set_name("Other");
     hueloft->set_rgb(Rgb{0, 0, 0});
     hueloft->render_palette();
-    hueloft->pending_save.stop();
+    hueloft->pending_save().stop();
     dialogs->paths = {path};
     hueloft->import_json();
 
     EXPECT_EQ(dialogs->requests.back().kind, "open");
     EXPECT_EQ(dialogs->requests.back().title, "Open Hueloft palette");
-    ASSERT_EQ(dialogs->requests.back().filters.size(), 5u);
+    ASSERT_EQ(dialogs->requests.back().filters.size(), 13u);  // together, one per format that reads, any file
     EXPECT_EQ(dialogs->requests.back().filters[1].label, "Hueloft palette");
     EXPECT_EQ(dialogs->requests.back().filters[1].pattern, "*.json");
-    EXPECT_EQ(hueloft->status, OPENED);
-    EXPECT_EQ(hueloft->name, QStringLiteral("Dusk \U0001F306"));
-    EXPECT_EQ(hueloft->colors, palette);
-    EXPECT_EQ(hueloft->rgb, (Rgb{99, 98, 97}));
-    EXPECT_FALSE(hueloft->selected_index.has_value());
-    EXPECT_EQ(hueloft->undo_stack.size(), 1u);
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_EQ(hueloft->status(), OPENED);
+    EXPECT_EQ(hueloft->name(), QStringLiteral("Dusk \U0001F306"));
+    EXPECT_EQ(hueloft->colors(), palette);
+    EXPECT_EQ(hueloft->rgb(), (Rgb{99, 98, 97}));
+    EXPECT_FALSE(hueloft->selected_index().has_value());
+    EXPECT_EQ(hueloft->undo_stack().size(), 1u);
+    EXPECT_TRUE(hueloft->pending_save().isActive());
 
     hueloft->undo();
-    EXPECT_EQ(hueloft->name, "Other");
-    EXPECT_EQ(hueloft->colors, before_palette);
-    EXPECT_EQ(hueloft->selected_index, 2);
-    EXPECT_EQ(hueloft->rgb, (Rgb{99, 98, 97}));
+    EXPECT_EQ(hueloft->name(), "Other");
+    EXPECT_EQ(hueloft->colors(), before_palette);
+    EXPECT_EQ(hueloft->selected_index(), 2);
+    EXPECT_EQ(hueloft->rgb(), (Rgb{99, 98, 97}));
 }
 
 TEST_F(WorkbenchTest, importFailures_reportAndChangeNothing)
@@ -431,35 +426,35 @@ TEST_F(WorkbenchTest, importFailures_reportAndChangeNothing)
         {"color.json", "{\"format\": \"hueloft-v1\", \"colors\": [\"#zz\"]}",
          "Could not open palette: Paste #HEX, rgb(0, 128, 255), or hsl(210, 100%, 50%)."},
     };
-    const QString name = hueloft->name;
-    const Palette palette = hueloft->colors;
-    const Rgb color = hueloft->rgb;
-    hueloft->selected_index = 1;
+    const QString name = hueloft->name();
+    const Palette palette = hueloft->colors();
+    const Rgb color = hueloft->rgb();
+    set_selected_index(*hueloft, 1);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.file);
         write_bytes(dir.filePath(row.file), row.bytes);
         dialogs->paths = {dir.filePath(row.file)};
         hueloft->import_json();
-        EXPECT_EQ(hueloft->status, row.message);
-        EXPECT_EQ(hueloft->name, name);
-        EXPECT_EQ(hueloft->colors, palette);
-        EXPECT_EQ(hueloft->rgb, color);
-        EXPECT_EQ(hueloft->selected_index, 1);
-        EXPECT_TRUE(hueloft->undo_stack.empty());
-        EXPECT_FALSE(hueloft->pending_save.isActive());
+        EXPECT_EQ(hueloft->status(), row.message);
+        EXPECT_EQ(hueloft->name(), name);
+        EXPECT_EQ(hueloft->colors(), palette);
+        EXPECT_EQ(hueloft->rgb(), color);
+        EXPECT_EQ(hueloft->selected_index(), 1);
+        EXPECT_TRUE(hueloft->undo_stack().empty());
+        EXPECT_FALSE(hueloft->pending_save().isActive());
     }
     // A file that cannot be read gives the system's description.
     for (const QString &path : {dir.filePath("missing.json"), dir.path()}) {
         dialogs->paths = {path};
         hueloft->import_json();
-        EXPECT_TRUE(hueloft->status.startsWith("Could not open palette: ")) << hueloft->status.toStdString();
-        EXPECT_GT(hueloft->status.size(), QStringLiteral("Could not open palette: ").size());
-        EXPECT_TRUE(hueloft->undo_stack.empty());
-        EXPECT_EQ(hueloft->colors, palette);
+        EXPECT_TRUE(hueloft->status().startsWith("Could not open palette: ")) << hueloft->status().toStdString();
+        EXPECT_GT(hueloft->status().size(), QStringLiteral("Could not open palette: ").size());
+        EXPECT_TRUE(hueloft->undo_stack().empty());
+        EXPECT_EQ(hueloft->colors(), palette);
     }
 #ifndef _WIN32
     dialogs->paths = {dir.filePath("missing.json")};
     hueloft->import_json();
-    EXPECT_EQ(hueloft->status, "Could not open palette: No such file or directory");
+    EXPECT_EQ(hueloft->status(), "Could not open palette: No such file or directory");
 #endif
 }

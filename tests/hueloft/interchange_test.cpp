@@ -2,7 +2,7 @@
 // their content, saving by the chosen filter, and dropping files, texts and swatches.
 #include "tests/hueloft/workbench_fixture.h"
 
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 #include "hueloft/widgets/color_field.h"
 
 #include <QApplication>
@@ -81,7 +81,7 @@ protected:
     };
     Snapshot snapshot() const
     {
-        return {hueloft->colors, hueloft->selected_index, hueloft->undo_stack.size(), hueloft->rgb, hueloft->name};
+        return {hueloft->colors(), hueloft->selected_index(), hueloft->undo_stack().size(), hueloft->rgb(), hueloft->name()};
     }
 
     QString file(const QString &name, const QByteArray &bytes)
@@ -93,7 +93,7 @@ protected:
 
     QPushButton *swatch(int index) const
     {
-        return qobject_cast<QPushButton *>(hueloft->palette_inner->layout()->itemAt(index)->widget());
+        return qobject_cast<QPushButton *>(ui().palette_inner()->layout()->itemAt(index)->widget());
     }
 
     // A drag that enters target at pos and drops there, as the window system delivers it:
@@ -197,23 +197,23 @@ TEST_F(InterchangeTest, openPalette_readsEachKindByContentWithOneUndoEntry)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.file);
         make();
-        hueloft->selected_index = 1;
+        set_selected_index(*hueloft, 1);
         const Snapshot before = snapshot();
         dialogs->paths = {file(QString::fromUtf8(row.file), row.bytes)};
         hueloft->import_json();
-        EXPECT_EQ(hueloft->status, row.status);
-        EXPECT_EQ(hueloft->name, row.name);
-        EXPECT_EQ(hueloft->colors, row.palette);
-        EXPECT_EQ(hueloft->rgb, row.current);
-        EXPECT_FALSE(hueloft->selected_index.has_value());
-        EXPECT_EQ(hueloft->undo_stack.size(), 1u);
-        EXPECT_TRUE(hueloft->pending_save.isActive());
+        EXPECT_EQ(hueloft->status(), row.status);
+        EXPECT_EQ(hueloft->name(), row.name);
+        EXPECT_EQ(hueloft->colors(), row.palette);
+        EXPECT_EQ(hueloft->rgb(), row.current);
+        EXPECT_FALSE(hueloft->selected_index().has_value());
+        EXPECT_EQ(hueloft->undo_stack().size(), 1u);
+        EXPECT_TRUE(hueloft->pending_save().isActive());
 
         hueloft->undo();
-        EXPECT_EQ(hueloft->colors, before.colors);
-        EXPECT_EQ(hueloft->name, before.name);
-        EXPECT_EQ(hueloft->selected_index, 1);
-        EXPECT_EQ(hueloft->rgb, row.current);  // undo never touches the current color
+        EXPECT_EQ(hueloft->colors(), before.colors);
+        EXPECT_EQ(hueloft->name(), before.name);
+        EXPECT_EQ(hueloft->selected_index(), 1);
+        EXPECT_EQ(hueloft->rgb(), row.current);  // undo never touches the current color
     }
 }
 
@@ -223,8 +223,19 @@ TEST_F(InterchangeTest, openPalette_offersEveryKindFirstTogetherThenAlone)
     ASSERT_EQ(dialogs->requests.size(), 1u);
     const auto &filters = dialogs->requests[0].filters;
     const std::vector<std::pair<QString, QString>> expected = {
-        {"Palettes", "*.json *.gpl *.ase"}, {"Hueloft palette", "*.json"}, {"GIMP palette", "*.gpl"},
-        {"Adobe swatch exchange", "*.ase"}, {"All files", "*"}};
+        {"Palettes", "*.json *.gpl *.ase *.tokens.json *.soc *.kpl *.aco *.act *.swatches *.txt"},
+        {"Hueloft palette", "*.json"},
+        {"GIMP palette", "*.gpl"},
+        {"Adobe swatch exchange", "*.ase"},
+        {"Design tokens", "*.tokens.json"},
+        {"LibreOffice palette", "*.soc"},
+        {"Krita palette", "*.kpl"},
+        {"Adobe color swatches", "*.aco"},
+        {"Adobe color table", "*.act"},
+        {"Procreate swatches", "*.swatches"},
+        {"Hex list", "*.txt"},
+        {"Paint.NET palette", "*.txt"},
+        {"All files", "*"}};
     ASSERT_EQ(filters.size(), expected.size());
     for (size_t i = 0; i < filters.size(); ++i) {
         EXPECT_EQ(filters[i].label, expected[i].first);
@@ -268,27 +279,29 @@ TEST_F(InterchangeTest, openPalette_refusalsChangeNothing)
         {"notes.json", "Just some notes\n", "Could not open palette: Choose a valid Hueloft JSON palette."},
         {"object.gpl", "{\"colors\": 3}", "Could not open palette: Choose a Hueloft JSON palette."},
     };
-    hueloft->selected_index = 3;
+    set_selected_index(*hueloft, 3);
     const Snapshot before = snapshot();
     for (const Row &row : rows) {
         SCOPED_TRACE(row.file);
         dialogs->paths = {file(QString::fromUtf8(row.file), row.bytes)};
         hueloft->import_json();
-        EXPECT_EQ(hueloft->status, row.status);
+        EXPECT_EQ(hueloft->status(), row.status);
         EXPECT_EQ(snapshot(), before);
-        EXPECT_FALSE(hueloft->pending_save.isActive());
+        EXPECT_FALSE(hueloft->pending_save().isActive());
     }
 }
 
 // ---- saving by filter ----
 
-TEST_F(InterchangeTest, saveExport_theChosenFilterDecidesFormatAndSuffix)
+// A typed suffix that names a format of the table decides the format, whatever filter is
+// chosen; a name without one gets the chosen filter's suffix.
+TEST_F(InterchangeTest, saveExport_theTypedSuffixOrElseTheChosenFilterDecidesFormatAndSuffix)
 {
     const Palette palette = {{139, 232, 216}, {1, 2, 3}};
-    hueloft->colors = palette;
+    set_colors(*hueloft, palette);
     hueloft->set_name("  Sea glass  ");
     hueloft->set_rgb(Rgb{9, 9, 9});
-    enum Format { Json, Gpl, Ase };
+    enum Format { Json, Gpl, Ase, Hex, PaintNet, Tokens };
     struct Row {
         const char *typed;
         int filter;
@@ -296,10 +309,13 @@ TEST_F(InterchangeTest, saveExport_theChosenFilterDecidesFormatAndSuffix)
         Format format;
     };
     const Row rows[] = {
-        {"plain", 1, "plain.gpl", Gpl},       {"plain", 2, "plain.ase", Ase},
-        {"notes.txt", 1, "notes.txt.gpl", Gpl}, {"upper.GPL", 2, "upper.GPL", Ase},
-        {"data.json", 1, "data.json", Gpl},   {"swatches.ase", 2, "swatches.ase", Ase},
-        {"bare", 0, "bare", Json},            {"art.gpl", 0, "art.gpl", Json},
+        {"plain", 1, "plain.gpl", Gpl},         {"plain", 2, "plain.ase", Ase},
+        {"notes.v2", 1, "notes.v2.gpl", Gpl},   {"upper.GPL", 2, "upper.GPL", Gpl},
+        {"data.json", 1, "data.json", Json},    {"swatches.ase", 2, "swatches.ase", Ase},
+        {"bare", 0, "bare.json", Json},         {"art.gpl", 0, "art.gpl", Gpl},
+        {"list.txt", 0, "list.txt", Hex},       {"list.txt", 15, "list.txt", PaintNet},
+        {"plain", 15, "plain.txt", PaintNet},   {"brand.tokens.json", 0, "brand.tokens.json", Tokens},
+        {".gpl", 2, ".gpl.ase", Ase},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.typed);
@@ -313,18 +329,29 @@ TEST_F(InterchangeTest, saveExport_theChosenFilterDecidesFormatAndSuffix)
         EXPECT_EQ(request.title, "Save your palette");
         EXPECT_EQ(request.default_extension, ".json");
         EXPECT_EQ(request.initial_name, "Hueloft Palette.json");
-        ASSERT_EQ(request.filters.size(), 3u);
-        EXPECT_EQ(request.filters[1].label, "GIMP palette");
-        EXPECT_EQ(request.filters[1].pattern, "*.gpl");
-        EXPECT_EQ(request.filters[2].label, "Adobe swatch exchange");
-        EXPECT_EQ(request.filters[2].pattern, "*.ase");
+        const std::vector<std::pair<QString, QString>> filters = {
+            {"Hueloft palette", "*.json"},     {"GIMP palette", "*.gpl"},       {"Adobe swatch exchange", "*.ase"},
+            {"Design tokens", "*.tokens.json"}, {"LibreOffice palette", "*.soc"}, {"Krita palette", "*.kpl"},
+            {"Adobe color swatches", "*.aco"}, {"Adobe color table", "*.act"},  {"Procreate swatches", "*.swatches"},
+            {"SCSS variables", "*.scss"},      {"Less variables", "*.less"},    {"Tailwind CSS v4 theme", "*.css"},
+            {"Android resources", "*.xml"},    {"SwiftUI", "*.swift"},          {"Hex list", "*.txt"},
+            {"Paint.NET palette", "*.txt"}};
+        ASSERT_EQ(request.filters.size(), filters.size());
+        for (size_t i = 0; i < filters.size(); ++i) {
+            EXPECT_EQ(request.filters[i].label, filters[i].first);
+            EXPECT_EQ(request.filters[i].pattern, filters[i].second);
+        }
 
         const QString path = dir.filePath(QString::fromUtf8(row.written));
-        EXPECT_EQ(hueloft->status, "Exported " + path);
+        EXPECT_EQ(hueloft->status(), "Exported " + path);
+        const colors::NamedPalette named{"Sea glass", palette, 0, Rgb{9, 9, 9}};
         const QByteArray expected =
-            row.format == Gpl   ? colors::gpl_text("Sea glass", palette).toUtf8()
-            : row.format == Ase ? colors::ase_bytes("Sea glass", palette)
-                                : native_text(colors::encode_workspace("Sea glass", palette, Rgb{9, 9, 9}));
+            row.format == Gpl        ? colors::gpl_text("Sea glass", palette).toUtf8()
+            : row.format == Ase      ? colors::ase_bytes("Sea glass", palette)
+            : row.format == Hex      ? native_text(QString::fromUtf8(colors::palette_format(u"hex")->write(named)))
+            : row.format == PaintNet ? native_text(QString::fromUtf8(colors::palette_format(u"paintnet")->write(named)))
+            : row.format == Tokens   ? native_text(QString::fromUtf8(colors::tokens_bytes("Sea glass", palette)))
+                                     : native_text(colors::encode_workspace("Sea glass", palette, Rgb{9, 9, 9}));
         EXPECT_EQ(read_bytes(path), expected);
     }
     // The GIMP palette's lines end in a line feed alone on every platform, without a byte-order mark.
@@ -340,7 +367,7 @@ TEST_F(InterchangeTest, saveExport_keepsTheNameCheckAndReportsFailures)
     dialogs->paths = {dir.filePath("x")};
     dialogs->chosen_filters = {1};
     hueloft->export_json();
-    EXPECT_EQ(hueloft->status, "Use a palette name of 1–80 characters before exporting.");
+    EXPECT_EQ(hueloft->status(), "Use a palette name of 1–80 characters before exporting.");
     EXPECT_TRUE(dialogs->requests.empty());
 
     hueloft->set_name("Fine");
@@ -348,12 +375,25 @@ TEST_F(InterchangeTest, saveExport_keepsTheNameCheckAndReportsFailures)
         dialogs->paths = {dir.filePath("missing/folder/x")};
         dialogs->chosen_filters = {filter};
         hueloft->export_json();
-        EXPECT_TRUE(hueloft->status.startsWith("Export failed: ")) << hueloft->status.toStdString();
+        EXPECT_TRUE(hueloft->status().startsWith("Export failed: ")) << hueloft->status().toStdString();
     }
     dialogs->chosen_filters = {2};
     hueloft->set_status("before");
     hueloft->export_json();  // cancelled
-    EXPECT_EQ(hueloft->status, "before");
+    EXPECT_EQ(hueloft->status(), "before");
+}
+
+// A format that cannot hold the palette refuses it with its own sentence, and nothing is written.
+TEST_F(InterchangeTest, saveExport_aFormatThatCannotHoldThePalette_writesNothing)
+{
+    Palette many;
+    for (int i = 0; i < 31; ++i)
+        many.push_back({i, i, 100});
+    set_colors(*hueloft, many);
+    dialogs->paths = {dir.filePath("brushes.swatches")};
+    hueloft->export_json();
+    EXPECT_EQ(hueloft->status(), "Export failed: A Procreate palette holds at most 30 colors; this one has 31.");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("brushes.swatches")));
 }
 
 TEST_F(InterchangeTest, savedFilesOpenAgainToTheSamePalette)
@@ -361,7 +401,7 @@ TEST_F(InterchangeTest, savedFilesOpenAgainToTheSamePalette)
     Palette palette;
     for (int i = 0; i < 128; ++i)
         palette.push_back({i * 2, 255 - i, (i * 37) % 256});
-    hueloft->colors = palette;
+    set_colors(*hueloft, palette);
     hueloft->set_name("Café 🎨");
     for (int filter : {1, 2}) {
         SCOPED_TRACE(filter);
@@ -369,13 +409,13 @@ TEST_F(InterchangeTest, savedFilesOpenAgainToTheSamePalette)
         dialogs->paths = {path};
         dialogs->chosen_filters = {filter};
         hueloft->export_json();
-        hueloft->colors = {{0, 0, 0}};
+        set_colors(*hueloft, {{0, 0, 0}});
         hueloft->set_name("Other");
         dialogs->paths = {path + (filter == 1 ? ".gpl" : ".ase")};
         hueloft->import_json();
-        EXPECT_EQ(hueloft->status, OPENED);
-        EXPECT_EQ(hueloft->colors, palette);
-        EXPECT_EQ(hueloft->name, "Café 🎨");
+        EXPECT_EQ(hueloft->status(), OPENED);
+        EXPECT_EQ(hueloft->colors(), palette);
+        EXPECT_EQ(hueloft->name(), "Café 🎨");
     }
 }
 
@@ -386,18 +426,18 @@ TEST_F(InterchangeTest, droppedFile_opensAnywhereOnTheWindow)
     const QString path = file("drop.gpl", "GIMP Palette\nName: Dropped\n10 20 30\n");
     for (int kind = 0; kind < 5; ++kind) {
         make();
-        QWidget *const targets[] = {root.get(), hueloft->palette_inner, hueloft->preview, hueloft->value_vars.at("HEX"),
-                                    hueloft->name_field};
+        QWidget *const targets[] = {root.get(), ui().palette_inner(), ui().preview(), ui().value_field("HEX"),
+                                    ui().name_field()};
         QWidget *target = targets[kind];
         SCOPED_TRACE(target->metaObject()->className());
         const auto data = files({path});
         Qt::DropAction action{};
         EXPECT_TRUE(drop(target, *data, {4, 4}, &action));
         EXPECT_EQ(action, Qt::CopyAction);
-        EXPECT_EQ(hueloft->status, OPENED);
-        EXPECT_EQ(hueloft->colors, (Palette{{10, 20, 30}}));
-        EXPECT_EQ(hueloft->name, "Dropped");
-        EXPECT_EQ(hueloft->undo_stack.size(), 1u);
+        EXPECT_EQ(hueloft->status(), OPENED);
+        EXPECT_EQ(hueloft->colors(), (Palette{{10, 20, 30}}));
+        EXPECT_EQ(hueloft->name(), "Dropped");
+        EXPECT_EQ(hueloft->undo_stack().size(), 1u);
     }
 }
 
@@ -410,16 +450,16 @@ TEST_F(InterchangeTest, severalDroppedFiles_theFirstThatReadsOpensAndTheStatusSa
 
     auto data = files({bad, missing, good, also_good});
     EXPECT_TRUE(drop(root.get(), *data));
-    EXPECT_EQ(hueloft->status, "Opened palette from “b.ase”, the first of 4 dropped files that could be read "
+    EXPECT_EQ(hueloft->status(), "Opened palette from “b.ase”, the first of 4 dropped files that could be read "
                                "(1 color converted from CMYK or Lab). Undo returns to your previous palette.");
-    EXPECT_EQ(hueloft->name, "B");
-    EXPECT_EQ(hueloft->colors, (Palette{{0, 0, 0}}));
-    EXPECT_EQ(hueloft->undo_stack.size(), 1u);
+    EXPECT_EQ(hueloft->name(), "B");
+    EXPECT_EQ(hueloft->colors(), (Palette{{0, 0, 0}}));
+    EXPECT_EQ(hueloft->undo_stack().size(), 1u);
 
     const Snapshot before = snapshot();
     data = files({bad, missing});
     EXPECT_TRUE(drop(root.get(), *data));
-    EXPECT_EQ(hueloft->status, "Could not open any of the 2 dropped files: Line 2 is not a color: “not a color”.");
+    EXPECT_EQ(hueloft->status(), "Could not open any of the 2 dropped files: Line 2 is not a color: “not a color”.");
     EXPECT_EQ(snapshot(), before);
 
     // Addresses that are not local files are not taken.
@@ -434,16 +474,16 @@ TEST_F(InterchangeTest, severalDroppedFiles_theFirstThatReadsOpensAndTheStatusSa
 TEST_F(InterchangeTest, textDroppedOnTheShelf_addsItsColorsAsPastePaletteDoes)
 {
     auto data = text("background: #112233; color: rgb(4, 5, 6)");
-    EXPECT_TRUE(drop(hueloft->palette_inner, *data));
-    EXPECT_EQ(hueloft->status, "Added 2 color(s). Palette has 7 swatches.");
-    EXPECT_EQ(hueloft->colors.back(), (Rgb{4, 5, 6}));
-    EXPECT_EQ(hueloft->selected_index, 6);
-    EXPECT_EQ(hueloft->undo_stack.size(), 1u);
+    EXPECT_TRUE(drop(ui().palette_inner(), *data));
+    EXPECT_EQ(hueloft->status(), "Added 2 color(s). Palette has 7 swatches.");
+    EXPECT_EQ(hueloft->colors().back(), (Rgb{4, 5, 6}));
+    EXPECT_EQ(hueloft->selected_index(), 6);
+    EXPECT_EQ(hueloft->undo_stack().size(), 1u);
 
     // The shelf's empty part right of the swatches takes it too.
     data = text("#FFFFFF");
-    EXPECT_TRUE(drop(hueloft->palette_canvas->viewport(), *data, {900, 20}));
-    EXPECT_EQ(hueloft->colors.size(), 8u);
+    EXPECT_TRUE(drop(ui().palette_canvas()->viewport(), *data, {900, 20}));
+    EXPECT_EQ(hueloft->colors().size(), 8u);
 
     const Snapshot before = snapshot();
     struct Row {
@@ -457,8 +497,8 @@ TEST_F(InterchangeTest, textDroppedOnTheShelf_addsItsColorsAsPastePaletteDoes)
     };
     for (const Row &row : rows) {
         data = text(row.text);
-        EXPECT_TRUE(drop(hueloft->palette_inner, *data));
-        EXPECT_EQ(hueloft->status, row.status);
+        EXPECT_TRUE(drop(ui().palette_inner(), *data));
+        EXPECT_EQ(hueloft->status(), row.status);
         EXPECT_EQ(snapshot(), before);
     }
 }
@@ -468,22 +508,22 @@ TEST_F(InterchangeTest, textDroppedOnThePreviewOrAValueField_setsTheCurrentColor
     for (const char *form : {"", "HEX", "RGB", "HSL"}) {
         SCOPED_TRACE(form);
         make();
-        QWidget *target = *form ? static_cast<QWidget *>(hueloft->value_vars.at(form)) : hueloft->preview;
-        hueloft->pending_save.stop();
+        QWidget *target = *form ? static_cast<QWidget *>(ui().value_field(form)) : ui().preview();
+        hueloft->pending_save().stop();
         auto data = text("  rgb(1, 2, 3) ");
         EXPECT_TRUE(drop(target, *data));
-        EXPECT_EQ(hueloft->rgb, (Rgb{1, 2, 3}));
-        EXPECT_EQ(hueloft->status, "Pasted #010203");
-        EXPECT_EQ(hueloft->value_vars.at("HEX")->text(), "#010203");
-        EXPECT_TRUE(hueloft->pending_save.isActive());
-        EXPECT_TRUE(hueloft->undo_stack.empty());
+        EXPECT_EQ(hueloft->rgb(), (Rgb{1, 2, 3}));
+        EXPECT_EQ(hueloft->status(), "Pasted #010203");
+        EXPECT_EQ(ui().value_field("HEX")->text(), "#010203");
+        EXPECT_TRUE(hueloft->pending_save().isActive());
+        EXPECT_TRUE(hueloft->undo_stack().empty());
 
         const Snapshot before = snapshot();
         data = text("#zzz");
         EXPECT_TRUE(drop(target, *data));
-        EXPECT_EQ(hueloft->status, colors::CATCH_ALL_MESSAGE);
+        EXPECT_EQ(hueloft->status(), colors::CATCH_ALL_MESSAGE);
         EXPECT_EQ(snapshot(), before);
-        EXPECT_EQ(hueloft->value_vars.at("HEX")->text(), "#010203");
+        EXPECT_EQ(ui().value_field("HEX")->text(), "#010203");
     }
 }
 
@@ -493,9 +533,9 @@ TEST_F(InterchangeTest, textDroppedElsewhere_isNotTaken)
     hueloft->set_status("before");
     auto data = text("#123456");
     EXPECT_FALSE(drop(root.get(), *data));
-    EXPECT_FALSE(drop(hueloft->sv, *data));
+    EXPECT_FALSE(drop(ui().sv(), *data));
     EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(hueloft->status, "before");
+    EXPECT_EQ(hueloft->status(), "before");
 }
 
 // ---- swatches ----
@@ -510,35 +550,35 @@ TEST_F(InterchangeTest, swatchDraggedOut_carriesItsHexTextAndColor)
 
 TEST_F(InterchangeTest, swatchDroppedOnItsShelf_movesThereWithOneUndoEntry)
 {
-    hueloft->root->resize(1220, 920);
-    hueloft->palette_inner->adjustSize();
-    const Palette before = hueloft->colors;
+    root->resize(1220, 920);
+    ui().palette_inner()->adjustSize();
+    const Palette before = hueloft->colors();
     auto data = std::unique_ptr<QMimeData>(hueloft->swatch_mime(2));
     Qt::DropAction action{};
     EXPECT_TRUE(drop(swatch(4), *data, right_half(swatch(4)), &action));
     EXPECT_EQ(action, Qt::MoveAction);
-    EXPECT_EQ(hueloft->status, "Moved swatch 03 to 05.");
-    EXPECT_EQ(hueloft->colors, (Palette{before[0], before[1], before[3], before[4], before[2]}));
-    EXPECT_EQ(hueloft->selected_index, 4);
-    EXPECT_EQ(hueloft->undo_stack.size(), 1u);
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_EQ(hueloft->status(), "Moved swatch 03 to 05.");
+    EXPECT_EQ(hueloft->colors(), (Palette{before[0], before[1], before[3], before[4], before[2]}));
+    EXPECT_EQ(hueloft->selected_index(), 4);
+    EXPECT_EQ(hueloft->undo_stack().size(), 1u);
+    EXPECT_TRUE(hueloft->pending_save().isActive());
     EXPECT_EQ(swatch(4)->text(), "05\n#B9AEFF");
-    ASSERT_NE(hueloft->insertion_line, nullptr);
-    EXPECT_TRUE(hueloft->insertion_line->isHidden()) << "the line goes with the drop";
+    ASSERT_NE(ui().insertion_line(), nullptr);
+    EXPECT_TRUE(ui().insertion_line()->isHidden()) << "the line goes with the drop";
 
     hueloft->undo();
-    EXPECT_EQ(hueloft->colors, before);
-    EXPECT_FALSE(hueloft->selected_index.has_value());
+    EXPECT_EQ(hueloft->colors(), before);
+    EXPECT_FALSE(hueloft->selected_index().has_value());
 
     // To the front, through the palette_inner's own coordinates, and past the end.
     data.reset(hueloft->swatch_mime(3));
-    EXPECT_TRUE(drop(hueloft->palette_inner, *data, {1, 10}));
-    EXPECT_EQ(hueloft->status, "Moved swatch 04 to 01.");
-    EXPECT_EQ(hueloft->colors.front(), before[3]);
+    EXPECT_TRUE(drop(ui().palette_inner(), *data, {1, 10}));
+    EXPECT_EQ(hueloft->status(), "Moved swatch 04 to 01.");
+    EXPECT_EQ(hueloft->colors().front(), before[3]);
     data.reset(hueloft->swatch_mime(0));
-    EXPECT_TRUE(drop(hueloft->palette_canvas->viewport(), *data, {1200, 10}));
-    EXPECT_EQ(hueloft->status, "Moved swatch 01 to 05.");
-    EXPECT_EQ(hueloft->colors.back(), before[3]);
+    EXPECT_TRUE(drop(ui().palette_canvas()->viewport(), *data, {1200, 10}));
+    EXPECT_EQ(hueloft->status(), "Moved swatch 01 to 05.");
+    EXPECT_EQ(hueloft->colors().back(), before[3]);
 
     // Onto itself, or onto the near half of a neighbour: nothing changes, nothing is recorded.
     const Snapshot same = snapshot();
@@ -549,7 +589,7 @@ TEST_F(InterchangeTest, swatchDroppedOnItsShelf_movesThereWithOneUndoEntry)
                                      std::pair{swatch(2), left_half(swatch(2))}}) {
         EXPECT_TRUE(drop(target, *data, at));
         EXPECT_EQ(snapshot(), same);
-        EXPECT_EQ(hueloft->status, "same");
+        EXPECT_EQ(hueloft->status(), "same");
     }
 }
 
@@ -558,11 +598,11 @@ TEST_F(InterchangeTest, swatchDroppedOnItsShelf_movesThereWithOneUndoEntry)
 // that place before the drop.
 TEST_F(InterchangeTest, swatchMove_theHalfUnderThePointerDecidesEitherWay)
 {
-    hueloft->root->resize(1220, 920);
+    root->resize(1220, 920);
     show_window();
-    hueloft->colors = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {5, 5, 5}, {6, 6, 6}, {7, 7, 7}};
+    set_colors(*hueloft, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {5, 5, 5}, {6, 6, 6}, {7, 7, 7}});
     hueloft->render_palette();
-    const Palette start = hueloft->colors;
+    const Palette start = hueloft->colors();
     const Rgb five = start[4];
     const struct {
         const char *name;
@@ -578,19 +618,19 @@ TEST_F(InterchangeTest, swatchMove_theHalfUnderThePointerDecidesEitherWay)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        hueloft->colors = start;
+        set_colors(*hueloft, start);
         hueloft->render_palette();
-        hueloft->palette_inner->adjustSize();
-        hueloft->undo_stack.clear();
+        ui().palette_inner()->adjustSize();
+        clear_undo_stack(*hueloft);
         QPushButton *target = swatch(4);
         const QPoint at = row.right ? right_half(target) : left_half(target);
         const std::unique_ptr<QMimeData> data(hueloft->swatch_mime(row.from));
 
         // Held there, the line stands in the gap on that side of swatch 05.
         ASSERT_TRUE(enter(target, *data, at));
-        ASSERT_NE(hueloft->insertion_line, nullptr);
-        EXPECT_TRUE(hueloft->insertion_line->isVisible());
-        const QRect line = hueloft->insertion_line->geometry();
+        ASSERT_NE(ui().insertion_line(), nullptr);
+        EXPECT_TRUE(ui().insertion_line()->isVisible());
+        const QRect line = ui().insertion_line()->geometry();
         const QRect five_rect = target->geometry();
         if (row.right)
             EXPECT_TRUE(line.left() > five_rect.right() && line.right() < swatch(5)->geometry().left());
@@ -601,22 +641,22 @@ TEST_F(InterchangeTest, swatchMove_theHalfUnderThePointerDecidesEitherWay)
 
         QDropEvent event(QPointF(at), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &event);
-        EXPECT_EQ(hueloft->status, row.status);
-        EXPECT_EQ(hueloft->undo_stack.size(), 1u);
-        const int moved = *hueloft->selected_index;
-        EXPECT_EQ(hueloft->colors[size_t(moved)], start[size_t(row.from)]);
-        EXPECT_EQ(hueloft->colors[size_t(moved + row.five_after)], five);
-        EXPECT_FALSE(hueloft->insertion_line->isVisible());
+        EXPECT_EQ(hueloft->status(), row.status);
+        EXPECT_EQ(hueloft->undo_stack().size(), 1u);
+        const int moved = *hueloft->selected_index();
+        EXPECT_EQ(hueloft->colors()[size_t(moved)], start[size_t(row.from)]);
+        EXPECT_EQ(hueloft->colors()[size_t(moved + row.five_after)], five);
+        EXPECT_FALSE(ui().insertion_line()->isVisible());
     }
 
     // Colors from elsewhere go at the end: the line says so wherever they are held.
     const auto color = text("#123456");
     ASSERT_TRUE(enter(swatch(1), *color, left_half(swatch(1))));
-    EXPECT_GT(hueloft->insertion_line->x(), swatch(6)->geometry().right());
+    EXPECT_GT(ui().insertion_line()->x(), swatch(6)->geometry().right());
     // A drag that leaves takes the line with it.
     QDragLeaveEvent leave;
     QApplication::sendEvent(swatch(1), &leave);
-    EXPECT_FALSE(hueloft->insertion_line->isVisible());
+    EXPECT_FALSE(ui().insertion_line()->isVisible());
 }
 
 // With 27 swatches the shelf shows only some: held near an edge, a swatch scrolls the shelf
@@ -624,15 +664,16 @@ TEST_F(InterchangeTest, swatchMove_theHalfUnderThePointerDecidesEitherWay)
 // where the pointer then is.
 TEST_F(InterchangeTest, swatchHeldNearTheShelfsEdge_scrollsItToSwatchesOutOfView)
 {
-    hueloft->root->resize(1220, 920);
+    root->resize(1220, 920);
     show_window();
-    hueloft->colors.clear();
+    Palette palette;
     for (int i = 0; i < 27; ++i)
-        hueloft->colors.push_back({i, 2 * i, 3 * i});
+        palette.push_back({i, 2 * i, 3 * i});
+    set_colors(*hueloft, palette);
     hueloft->render_palette();
-    hueloft->palette_inner->adjustSize();
-    QWidget *view = hueloft->palette_canvas->viewport();
-    QScrollBar *bar = hueloft->palette_canvas->horizontalScrollBar();
+    ui().palette_inner()->adjustSize();
+    QWidget *view = ui().palette_canvas()->viewport();
+    QScrollBar *bar = ui().palette_canvas()->horizontalScrollBar();
     ASSERT_GT(bar->maximum(), 2000) << "the row is far wider than the view";
     const std::unique_ptr<QMimeData> data(hueloft->swatch_mime(0));
 
@@ -658,14 +699,14 @@ TEST_F(InterchangeTest, swatchHeldNearTheShelfsEdge_scrollsItToSwatchesOutOfView
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_FALSE(hueloft->shelf_scroll.isActive()) << "it stops at the end";
     // The line followed the row: after the last swatch, where the pointer now is.
-    EXPECT_GT(hueloft->insertion_line->x(), swatch(26)->geometry().right());
+    EXPECT_GT(ui().insertion_line()->x(), swatch(26)->geometry().right());
 
     QDropEvent event(QPointF(view->width() - 1, 40), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
                      Qt::NoModifier);
     QApplication::sendEvent(view, &event);
-    EXPECT_EQ(hueloft->status, "Moved swatch 01 to 27.");
-    EXPECT_EQ(hueloft->colors.back(), (Rgb{0, 0, 0}));
-    EXPECT_EQ(hueloft->undo_stack.size(), 1u);
+    EXPECT_EQ(hueloft->status(), "Moved swatch 01 to 27.");
+    EXPECT_EQ(hueloft->colors().back(), (Rgb{0, 0, 0}));
+    EXPECT_EQ(hueloft->undo_stack().size(), 1u);
 
     // And back: near the left edge it scrolls left to the start; leaving stops it.
     const std::unique_ptr<QMimeData> last_one(hueloft->swatch_mime(26));
@@ -678,8 +719,8 @@ TEST_F(InterchangeTest, swatchHeldNearTheShelfsEdge_scrollsItToSwatchesOutOfView
     EXPECT_EQ(bar->value(), 0);
     QDropEvent back(QPointF(2, 40), Qt::CopyAction | Qt::MoveAction, last_one.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &back);
-    EXPECT_EQ(hueloft->status, "Moved swatch 27 to 01.");
-    EXPECT_EQ(hueloft->colors.front(), (Rgb{0, 0, 0}));
+    EXPECT_EQ(hueloft->status(), "Moved swatch 27 to 01.");
+    EXPECT_EQ(hueloft->colors().front(), (Rgb{0, 0, 0}));
 
     ASSERT_TRUE(enter(view, *data, {view->width() - 1, 40}));
     EXPECT_TRUE(hueloft->shelf_scroll.isActive());
@@ -691,35 +732,35 @@ TEST_F(InterchangeTest, swatchHeldNearTheShelfsEdge_scrollsItToSwatchesOutOfView
 // Palette files over the window bring up the cue; it goes when they leave or are dropped.
 TEST_F(InterchangeTest, filesOverTheWindow_showTheDropCue)
 {
-    hueloft->root->resize(1220, 920);
+    root->resize(1220, 920);
     show_window();
     const QString path = file("cue.gpl", "GIMP Palette\n10 20 30\n");
     auto data = files({path});
-    EXPECT_EQ(hueloft->drop_cue, nullptr) << "made only when first needed";
-    for (QWidget *target : {static_cast<QWidget *>(hueloft->sv), static_cast<QWidget *>(hueloft->palette_inner)}) {
+    EXPECT_EQ(ui().drop_cue(), nullptr) << "made only when first needed";
+    for (QWidget *target : {static_cast<QWidget *>(ui().sv()), static_cast<QWidget *>(ui().palette_inner())}) {
         ASSERT_TRUE(enter(target, *data, {4, 4}));
-        ASSERT_NE(hueloft->drop_cue, nullptr);
-        EXPECT_TRUE(hueloft->drop_cue->isVisible());
-        EXPECT_EQ(hueloft->drop_cue->geometry(), hueloft->root->rect());
-        EXPECT_EQ(hueloft->drop_cue->accessibleName(),
+        ASSERT_NE(ui().drop_cue(), nullptr);
+        EXPECT_TRUE(ui().drop_cue()->isVisible());
+        EXPECT_EQ(ui().drop_cue()->geometry(), root->rect());
+        EXPECT_EQ(ui().drop_cue()->accessibleName(),
                   "Drop to open this palette. Undo brings back the palette you have now.");
-        EXPECT_TRUE(hueloft->drop_cue->testAttribute(Qt::WA_TransparentForMouseEvents));
+        EXPECT_TRUE(ui().drop_cue()->testAttribute(Qt::WA_TransparentForMouseEvents));
         QDragLeaveEvent leave;
         QApplication::sendEvent(target, &leave);
-        EXPECT_FALSE(hueloft->drop_cue->isVisible());
+        EXPECT_FALSE(ui().drop_cue()->isVisible());
     }
     data = files({path, dir.filePath("other.ase")});
     ASSERT_TRUE(enter(root.get(), *data, {4, 4}));
-    EXPECT_EQ(hueloft->drop_cue->accessibleName(), "Drop to open the first of these 2 files that reads as a palette. "
+    EXPECT_EQ(ui().drop_cue()->accessibleName(), "Drop to open the first of these 2 files that reads as a palette. "
                                                    "Undo brings back the palette you have now.");
     EXPECT_TRUE(drop(root.get(), *data));
-    EXPECT_FALSE(hueloft->drop_cue->isVisible());
-    EXPECT_EQ(hueloft->colors, (Palette{{10, 20, 30}}));
+    EXPECT_FALSE(ui().drop_cue()->isVisible());
+    EXPECT_EQ(hueloft->colors(), (Palette{{10, 20, 30}}));
 
     // Texts and swatches bring no cue.
     auto color = text("#123456");
-    ASSERT_TRUE(enter(hueloft->palette_inner, *color, {4, 4}));
-    EXPECT_FALSE(hueloft->drop_cue->isVisible());
+    ASSERT_TRUE(enter(ui().palette_inner(), *color, {4, 4}));
+    EXPECT_FALSE(ui().drop_cue()->isVisible());
 }
 
 TEST_F(InterchangeTest, swatchOfAnotherWorkbench_isAColorText)
@@ -727,9 +768,9 @@ TEST_F(InterchangeTest, swatchOfAnotherWorkbench_isAColorText)
     auto other_root = std::make_unique<QWidget>();
     Hueloft other(other_root.get(), dir.filePath("other.json"));
     const std::unique_ptr<QMimeData> data(other.swatch_mime(0));
-    EXPECT_TRUE(drop(hueloft->palette_inner, *data));
-    EXPECT_EQ(hueloft->status, "Added 1 color(s). Palette has 6 swatches.");
-    EXPECT_EQ(hueloft->colors.back(), (Rgb{139, 232, 216}));
+    EXPECT_TRUE(drop(ui().palette_inner(), *data));
+    EXPECT_EQ(hueloft->status(), "Added 1 color(s). Palette has 6 swatches.");
+    EXPECT_EQ(hueloft->colors().back(), (Rgb{139, 232, 216}));
 }
 
 // Color buttons of other programs drag a color without text: it counts as its hex text.
@@ -737,14 +778,14 @@ TEST_F(InterchangeTest, colorWithoutText_isTakenAsThatColor)
 {
     QMimeData data;
     data.setColorData(QColor(1, 2, 3));
-    EXPECT_TRUE(drop(hueloft->palette_inner, data));
-    EXPECT_EQ(hueloft->status, "Added 1 color(s). Palette has 6 swatches.");
-    EXPECT_EQ(hueloft->colors.back(), (Rgb{1, 2, 3}));
+    EXPECT_TRUE(drop(ui().palette_inner(), data));
+    EXPECT_EQ(hueloft->status(), "Added 1 color(s). Palette has 6 swatches.");
+    EXPECT_EQ(hueloft->colors().back(), (Rgb{1, 2, 3}));
     data.setColorData(QColor(4, 5, 6));
-    EXPECT_TRUE(drop(hueloft->preview, data));
-    EXPECT_EQ(hueloft->status, "Pasted #040506");
-    EXPECT_EQ(hueloft->rgb, (Rgb{4, 5, 6}));
-    EXPECT_FALSE(drop(hueloft->sv, data));
+    EXPECT_TRUE(drop(ui().preview(), data));
+    EXPECT_EQ(hueloft->status(), "Pasted #040506");
+    EXPECT_EQ(hueloft->rgb(), (Rgb{4, 5, 6}));
+    EXPECT_FALSE(drop(ui().sv(), data));
 }
 
 TEST_F(InterchangeTest, swatchDragStartsOnlyPastTheDragDistance)
@@ -768,8 +809,8 @@ TEST_F(InterchangeTest, swatchDragStartsOnlyPastTheDragDistance)
     send(second, QEvent::MouseMove, start + QPoint(distance - 1, 0), Qt::LeftButton);
     send(second, QEvent::MouseButtonRelease, start + QPoint(distance - 1, 0), Qt::NoButton);
     EXPECT_TRUE(dragged.empty());
-    EXPECT_EQ(hueloft->selected_index, 1);
-    EXPECT_EQ(hueloft->status, "Swatch 2 selected. Copy, replace, or remove it.");
+    EXPECT_EQ(hueloft->selected_index(), 1);
+    EXPECT_EQ(hueloft->status(), "Swatch 2 selected. Copy, replace, or remove it.");
 
     // At the distance: a drag of that swatch, and no click.
     QPushButton *fourth = swatch(3);
@@ -777,8 +818,8 @@ TEST_F(InterchangeTest, swatchDragStartsOnlyPastTheDragDistance)
     send(fourth, QEvent::MouseMove, start + QPoint(0, distance), Qt::LeftButton);
     send(fourth, QEvent::MouseButtonRelease, start + QPoint(0, distance), Qt::NoButton);
     EXPECT_EQ(dragged, std::vector<QString>{"#F3D979"});
-    EXPECT_EQ(hueloft->selected_index, 1);
-    EXPECT_EQ(hueloft->status, "Swatch 2 selected. Copy, replace, or remove it.");
+    EXPECT_EQ(hueloft->selected_index(), 1);
+    EXPECT_EQ(hueloft->status(), "Swatch 2 selected. Copy, replace, or remove it.");
 
     // Moving without the button held starts nothing.
     send(fourth, QEvent::MouseMove, start + QPoint(3 * distance, 0), Qt::NoButton);

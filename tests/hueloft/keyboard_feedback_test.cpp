@@ -98,17 +98,17 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    QScrollBar *page_bar() const { return hueloft->viewport->verticalScrollBar(); }
+    QScrollBar *page_bar() const { return ui().viewport()->verticalScrollBar(); }
 
     QWidget *swatch(int index) const
     {
-        return hueloft->palette_inner->layout()->itemAt(index)->widget();
+        return ui().palette_inner()->layout()->itemAt(index)->widget();
     }
 
     std::vector<QWidget *> harmony_swatches() const
     {
         std::vector<QWidget *> swatches;
-        QLayout *layout = hueloft->harmony_strip->layout();
+        QLayout *layout = ui().harmony_strip()->layout();
         for (int i = 0; i < layout->count(); ++i)
             swatches.push_back(layout->itemAt(i)->widget());
         return swatches;
@@ -133,22 +133,22 @@ protected:
 TEST_F(KeyboardFeedbackTest, defaultFont_reachesEveryThemedWidget)
 {
     QWidget *widgets[] = {label(root.get(), QStringLiteral("Contrast preview")),
-                          button(root.get(), QStringLiteral("Paste color")), hueloft->status_label,
-                          hueloft->value_vars.at(QStringLiteral("HEX")), hueloft->harmony_combo};
+                          button(root.get(), QStringLiteral("Paste color")), ui().status_label(),
+                          ui().value_field(QStringLiteral("HEX")), ui().harmony_combo()};
     for (QWidget *widget : widgets) {
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->font().pointSize(), 11) << widget->metaObject()->className();
     }
     // Widgets with a font of their own keep it.
     EXPECT_EQ(label(root.get(), QStringLiteral("HUELOFT"))->font().pointSize(), 22);
-    EXPECT_EQ(hueloft->preview->font().pointSize(), 28);
+    EXPECT_EQ(ui().preview()->font().pointSize(), 28);
 }
 
 TEST_F(KeyboardFeedbackTest, dropDownPopup_isInTheThemeFromEdgeToEdge)
 {
     show();
-    hueloft->harmony_combo->showPopup();
-    QWidget *popup = hueloft->harmony_combo->view()->window();
+    ui().harmony_combo()->showPopup();
+    QWidget *popup = ui().harmony_combo()->view()->window();
     ASSERT_TRUE(popup->isVisible());
     const QImage image = popup->grab().toImage();
     for (int y = 0; y < image.height(); ++y)
@@ -156,13 +156,13 @@ TEST_F(KeyboardFeedbackTest, dropDownPopup_isInTheThemeFromEdgeToEdge)
             ASSERT_NE(image.pixelColor(x, y).rgb(), QColor(Qt::white).rgb()) << x << "," << y;
     // Below the last row is the list's color.
     EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() - 2), DROP_DOWN);
-    hueloft->harmony_combo->hidePopup();
+    ui().harmony_combo()->hidePopup();
 }
 
 TEST_F(KeyboardFeedbackTest, hueStrip_ringSurroundsTheWholePicture)
 {
     show();
-    HueStrip *strip = hueloft->hue_canvas;
+    HueStrip *strip = ui().hue_canvas();
     EXPECT_EQ(strip->height(), HueStrip::HEIGHT + 2);
     const QImage image = strip->grab().toImage();
     const int x = strip->width() / 4;  // away from the marker at the default hue
@@ -183,7 +183,7 @@ TEST_F(KeyboardFeedbackTest, focusLook_visibleOnAccentButtonsAndDropDowns)
     EXPECT_EQ(image.pixelColor(1, middle), TEXT);
     EXPECT_EQ(image.pixelColor(2, middle), ACCENT);
 
-    QComboBox *combo = hueloft->harmony_combo;
+    QComboBox *combo = ui().harmony_combo();
     const QColor unfocused = combo->grab().toImage().pixelColor(0, combo->height() / 2);
     combo->setFocus(Qt::TabFocusReason);
     image = combo->grab().toImage();
@@ -229,20 +229,20 @@ TEST_F(KeyboardFeedbackTest, arrowKeys_stayWithTheFocusedControl)
     page_bar()->setValue(page_bar()->maximum() / 2);
     const int before = page_bar()->value();
     ASSERT_GT(before, 0);
-    QWidget *focusable[] = {hueloft->hue_canvas, button(root.get(), QStringLiteral("Paste color")),
-                            hueloft->harmony_combo, swatch(0)};
+    QWidget *focusable[] = {ui().hue_canvas(), button(root.get(), QStringLiteral("Paste color")),
+                            ui().harmony_combo(), swatch(0)};
     for (QWidget *widget : focusable) {
         widget->setFocus(Qt::TabFocusReason);
         for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}) {
-            if (widget == hueloft->harmony_combo && (key == Qt::Key_Up || key == Qt::Key_Down))
+            if (widget == ui().harmony_combo() && (key == Qt::Key_Up || key == Qt::Key_Down))
                 continue;  // the drop-down's own choice keys
             QTest::keyClick(widget, key);
             EXPECT_EQ(page_bar()->value(), before) << accessible_name(widget).toStdString() << " key " << key;
-            EXPECT_EQ(hueloft->palette_canvas->horizontalScrollBar()->value(), 0);
+            EXPECT_EQ(ui().palette_canvas()->horizontalScrollBar()->value(), 0);
         }
     }
-    hueloft->hue_canvas->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(hueloft->hue_canvas, Qt::Key_PageDown);
+    ui().hue_canvas()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ui().hue_canvas(), Qt::Key_PageDown);
     EXPECT_GT(page_bar()->value(), before) << "PageDown still scrolls the page";
 }
 
@@ -251,47 +251,47 @@ TEST_F(KeyboardFeedbackTest, statusOverlay_showsWhileTheStatusLineIsOutOfView)
     show();
     page_bar()->setValue(0);
     ASSERT_FALSE(hueloft->status_in_view());
-    QLineEdit *hex = hueloft->value_vars.at(QStringLiteral("HEX"));
+    QLineEdit *hex = ui().value_field(QStringLiteral("HEX"));
     hex->setText(QStringLiteral("#12G456"));
     QTest::keyClick(hex, Qt::Key_Return);
-    ASSERT_NE(hueloft->toast, nullptr);
-    EXPECT_TRUE(hueloft->toast->isVisible());
-    EXPECT_EQ(hueloft->toast->text(), hueloft->status);
-    EXPECT_TRUE(hueloft->toast->testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_EQ(hueloft->toast->focusPolicy(), Qt::NoFocus);
+    ASSERT_NE(ui().toast(), nullptr);
+    EXPECT_TRUE(ui().toast()->isVisible());
+    EXPECT_EQ(ui().toast()->text(), hueloft->status());
+    EXPECT_TRUE(ui().toast()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(ui().toast()->focusPolicy(), Qt::NoFocus);
     EXPECT_TRUE(hueloft->toast_timer.isActive());
     EXPECT_EQ(hueloft->toast_timer.interval(), TOAST_MS);
     const QRect window_rect = root->rect();
-    EXPECT_TRUE(window_rect.contains(hueloft->toast->geometry()));
+    EXPECT_TRUE(window_rect.contains(ui().toast()->geometry()));
     QMetaObject::invokeMethod(&hueloft->toast_timer, "timeout");  // the 3 s are up
-    EXPECT_FALSE(hueloft->toast->isVisible());
+    EXPECT_FALSE(ui().toast()->isVisible());
 
     // With the status line in view, it alone reports.
     page_bar()->setValue(page_bar()->maximum());
     ASSERT_TRUE(hueloft->status_in_view());
     hueloft->set_status(QStringLiteral("Seen where it is."));
-    EXPECT_FALSE(hueloft->toast->isVisible());
+    EXPECT_FALSE(ui().toast()->isVisible());
 }
 
 TEST_F(KeyboardFeedbackTest, refusedInput_markedUntilItsTextChangesOrAColorIsApplied)
 {
     show();
-    QLineEdit *hex = hueloft->value_vars.at(QStringLiteral("HEX"));
+    QLineEdit *hex = ui().value_field(QStringLiteral("HEX"));
     hex->setText(QStringLiteral("#12G456"));
     hueloft->apply_value(QStringLiteral("HEX"));
     EXPECT_TRUE(hex->property("error").toBool());
-    EXPECT_EQ(hex->toolTip(), hueloft->status);
+    EXPECT_EQ(hex->toolTip(), hueloft->status());
     const QImage marked = hex->grab().toImage();
     EXPECT_EQ(marked.pixelColor(0, hex->height() / 2), REFUSED);
     QTest::keyClick(hex, Qt::Key_Backspace);
     EXPECT_FALSE(hex->property("error").toBool());
     EXPECT_TRUE(hex->toolTip().isEmpty());
 
-    ChannelSpinBox *green = hueloft->channels[1];
+    ChannelSpinBox *green = ui().channel(1);
     green->set_text_value(QStringLiteral("300"));
     hueloft->apply_channels();
     EXPECT_TRUE(green->property("error").toBool());
-    EXPECT_FALSE(hueloft->channels[0]->property("error").toBool());
+    EXPECT_FALSE(ui().channel(0)->property("error").toBool());
     EXPECT_EQ(green->toolTip(), colors::CHANNEL_MESSAGE);
     hueloft->select_swatch(0);  // the same color again: the texts stand, the mark goes
     EXPECT_FALSE(green->property("error").toBool());
@@ -321,17 +321,17 @@ TEST_F(KeyboardFeedbackTest, accessibility_valuesRolesAndLists)
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
         return iface && iface->valueInterface() ? iface->valueInterface()->currentValue() : QVariant();
     };
-    EXPECT_EQ(value_of(hueloft->channels[0]).toInt(), 139);
-    EXPECT_EQ(value_of(hueloft->channels[1]).toInt(), 232);
-    EXPECT_EQ(value_of(hueloft->channels[2]).toInt(), 216);
-    EXPECT_DOUBLE_EQ(value_of(hueloft->hue_slider).toDouble(), 169.7);
-    EXPECT_DOUBLE_EQ(value_of(hueloft->hue_canvas).toDouble(), 169.7);
+    EXPECT_EQ(value_of(ui().channel(0)).toInt(), 139);
+    EXPECT_EQ(value_of(ui().channel(1)).toInt(), 232);
+    EXPECT_EQ(value_of(ui().channel(2)).toInt(), 216);
+    EXPECT_DOUBLE_EQ(value_of(ui().hue_slider()).toDouble(), 169.7);
+    EXPECT_DOUBLE_EQ(value_of(ui().hue_canvas()).toDouble(), 169.7);
 
-    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(hueloft->sv);
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(ui().sv());
     EXPECT_EQ(field->text(QAccessible::Value), QStringLiteral("Saturation 40.1%, Value 91.0%"));
     EXPECT_TRUE(field->state().focusable);
 
-    QAccessibleInterface *shelf = QAccessible::queryAccessibleInterface(hueloft->palette_inner);
+    QAccessibleInterface *shelf = QAccessible::queryAccessibleInterface(ui().palette_inner());
     EXPECT_EQ(shelf->role(), QAccessible::List);
     EXPECT_EQ(shelf->text(QAccessible::Name), QStringLiteral("My first palette"));
     hueloft->select_swatch(1);
@@ -343,11 +343,11 @@ TEST_F(KeyboardFeedbackTest, accessibility_valuesRolesAndLists)
     hueloft->set_name(QStringLiteral("Autumn"));
     EXPECT_EQ(shelf->text(QAccessible::Name), QStringLiteral("Autumn"));
 
-    QAccessibleInterface *harmonies = QAccessible::queryAccessibleInterface(hueloft->harmony_strip);
+    QAccessibleInterface *harmonies = QAccessible::queryAccessibleInterface(ui().harmony_strip());
     EXPECT_EQ(harmonies->role(), QAccessible::List);
     EXPECT_EQ(harmonies->childCount(), 3);
     EXPECT_EQ(harmonies->child(0)->role(), QAccessible::ListItem);
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(hueloft->status_label)->role(), QAccessible::StatusBar);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(ui().status_label())->role(), QAccessible::StatusBar);
 }
 
 TEST_F(KeyboardFeedbackTest, accessibility_pickPasteAndRefusalAnnounceTheirChanges)
@@ -356,23 +356,23 @@ TEST_F(KeyboardFeedbackTest, accessibility_pickPasteAndRefusalAnnounceTheirChang
     {
         Recorder recorder;
         hueloft->pick_sv(QPointF(40, 40));
-        EXPECT_TRUE(Recorder::saw(QAccessible::ValueChanged, hueloft->sv));
-        EXPECT_TRUE(Recorder::saw(QAccessible::ValueChanged, hueloft->channels[0]));
+        EXPECT_TRUE(Recorder::saw(QAccessible::ValueChanged, ui().sv()));
+        EXPECT_TRUE(Recorder::saw(QAccessible::ValueChanged, ui().channel(0)));
     }
     {
         Recorder recorder;
         clip->content = QStringLiteral("hsl(10, 50%, 50%)");
         hueloft->paste_color();
-        EXPECT_TRUE(Recorder::saw(QAccessible::ValueChanged, hueloft->hue_slider));
-        EXPECT_TRUE(Recorder::saw(QAccessible::ValueChanged, hueloft->hue_canvas));
-        EXPECT_TRUE(Recorder::saw(QAccessible::NameChanged, hueloft->status_label));
+        EXPECT_TRUE(Recorder::saw(QAccessible::ValueChanged, ui().hue_slider()));
+        EXPECT_TRUE(Recorder::saw(QAccessible::ValueChanged, ui().hue_canvas()));
+        EXPECT_TRUE(Recorder::saw(QAccessible::NameChanged, ui().status_label()));
     }
     {
         Recorder recorder;
-        hueloft->value_vars.at(QStringLiteral("RGB"))->setText(QStringLiteral("rgb(1, 2)"));
+        ui().value_field(QStringLiteral("RGB"))->setText(QStringLiteral("rgb(1, 2)"));
         hueloft->apply_value(QStringLiteral("RGB"));
-        EXPECT_TRUE(Recorder::saw(QAccessible::NameChanged, hueloft->status_label));
-        EXPECT_FALSE(Recorder::saw(QAccessible::ValueChanged, hueloft->hue_slider));
+        EXPECT_TRUE(Recorder::saw(QAccessible::NameChanged, ui().status_label()));
+        EXPECT_FALSE(Recorder::saw(QAccessible::ValueChanged, ui().hue_slider()));
     }
 }
 
@@ -386,7 +386,7 @@ TEST_F(KeyboardFeedbackTest, arrowKeys_neverMoveFocusBetweenControls)
         EXPECT_EQ(QApplication::focusWidget(), swatch(0)) << "key " << key;
     }
     EXPECT_EQ(hueloft->vision_var, colors::Vision::normal);
-    EXPECT_EQ(hueloft->vision_combo->currentIndex(), 0);
+    EXPECT_EQ(ui().vision_combo()->currentIndex(), 0);
     EXPECT_EQ(hueloft->harmony_var, QStringLiteral("Analogous"));
 
     for (const char *text : {"Save / Export", "Paste color", "+ Add to palette", "White background", "Add harmony",
@@ -399,7 +399,7 @@ TEST_F(KeyboardFeedbackTest, arrowKeys_neverMoveFocusBetweenControls)
             EXPECT_EQ(QApplication::focusWidget(), control) << text << " key " << key;
         }
     }
-    EXPECT_EQ(hueloft->colors.size(), 5u);
+    EXPECT_EQ(hueloft->colors().size(), 5u);
     EXPECT_EQ(hueloft->format_var, QStringLiteral("HEX"));
 }
 
@@ -419,7 +419,7 @@ TEST_F(KeyboardFeedbackTest, leftRightHomeEnd_moveAlongTheShelfAndTheHarmonyStri
     EXPECT_EQ(QApplication::focusWidget(), swatch(0));
     press(Qt::Key_Left);
     EXPECT_EQ(QApplication::focusWidget(), swatch(0));
-    EXPECT_FALSE(hueloft->selected_index) << "moving selects nothing";
+    EXPECT_FALSE(hueloft->selected_index()) << "moving selects nothing";
 
     const std::vector<QWidget *> strip = harmony_swatches();
     ASSERT_EQ(strip.size(), 3u);
@@ -430,14 +430,14 @@ TEST_F(KeyboardFeedbackTest, leftRightHomeEnd_moveAlongTheShelfAndTheHarmonyStri
     EXPECT_EQ(QApplication::focusWidget(), strip[2]);
     press(Qt::Key_Home);
     EXPECT_EQ(QApplication::focusWidget(), strip[0]);
-    EXPECT_EQ(hueloft->rgb, (Rgb{139, 232, 216}));
+    EXPECT_EQ(hueloft->rgb(), (Rgb{139, 232, 216}));
 }
 
 TEST_F(KeyboardFeedbackTest, wheelOverADropDown_neitherFocusesNorChangesIt)
 {
     show();
     page_bar()->setValue(0);
-    QComboBox *combo = hueloft->harmony_combo;
+    QComboBox *combo = ui().harmony_combo();
     ASSERT_TRUE(root->rect().contains(combo->mapTo(root.get(), combo->rect().center()))) << "in view";
     swatch(0)->setFocus(Qt::TabFocusReason);
     wheel_over(combo, -120);
@@ -459,15 +459,15 @@ TEST_F(KeyboardFeedbackTest, spaceOnAHarmonySwatch_keepsTheFocusOnItsPlace)
     std::vector<QWidget *> strip = harmony_swatches();
     ASSERT_EQ(strip.size(), 3u);
     strip[2]->setFocus(Qt::TabFocusReason);
-    const Rgb right_hand = colors::harmony(hueloft->rgb, hueloft->harmony_var)[2];
+    const Rgb right_hand = colors::harmony(hueloft->rgb(), hueloft->harmony_var)[2];
     press(Qt::Key_Space);
-    EXPECT_EQ(hueloft->rgb, right_hand);
+    EXPECT_EQ(hueloft->rgb(), right_hand);
     strip = harmony_swatches();
     EXPECT_EQ(QApplication::focusWidget(), strip[2]) << "the new swatch in the same place";
     press(Qt::Key_Space);
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), harmony_swatches()[2]);
-    EXPECT_EQ(hueloft->colors.size(), 5u) << "Space twice adds no harmony";
+    EXPECT_EQ(hueloft->colors().size(), 5u) << "Space twice adds no harmony";
 }
 
 TEST_F(KeyboardFeedbackTest, enterAndReturn_pressTheFocusedButton)
@@ -476,7 +476,7 @@ TEST_F(KeyboardFeedbackTest, enterAndReturn_pressTheFocusedButton)
     QPushButton *add = button(root.get(), QStringLiteral("+ Add to palette"));
     add->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Return);
-    EXPECT_EQ(hueloft->colors.size(), 6u);
+    EXPECT_EQ(hueloft->colors().size(), 6u);
     QPushButton *copy_hex = nullptr;
     for (QPushButton *b : root->findChildren<QPushButton *>())
         if (b->accessibleName() == QLatin1String("Copy HEX"))
@@ -488,36 +488,36 @@ TEST_F(KeyboardFeedbackTest, enterAndReturn_pressTheFocusedButton)
 
     swatch(1)->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Return);
-    EXPECT_EQ(hueloft->selected_index, 1);
+    EXPECT_EQ(hueloft->selected_index(), 1);
     EXPECT_EQ(QApplication::focusWidget(), swatch(1));
     harmony_swatches()[0]->setFocus(Qt::TabFocusReason);
-    const Rgb left_hand = colors::harmony(hueloft->rgb, hueloft->harmony_var)[0];
+    const Rgb left_hand = colors::harmony(hueloft->rgb(), hueloft->harmony_var)[0];
     press(Qt::Key_Enter);
-    EXPECT_EQ(hueloft->rgb, left_hand);
+    EXPECT_EQ(hueloft->rgb(), left_hand);
 }
 
 TEST_F(KeyboardFeedbackTest, accessibility_channelSpinBoxesStepByOneAndReadTheColorsChannel)
 {
     show();
-    QAccessibleValueInterface *red = QAccessible::queryAccessibleInterface(hueloft->channels[0])->valueInterface();
+    QAccessibleValueInterface *red = QAccessible::queryAccessibleInterface(ui().channel(0))->valueInterface();
     ASSERT_NE(red, nullptr);
     EXPECT_EQ(red->minimumStepSize().toInt(), 1);
-    hueloft->channels[0]->setFocus(Qt::TabFocusReason);
-    hueloft->channels[0]->set_text_value(QStringLiteral("300"));
+    ui().channel(0)->setFocus(Qt::TabFocusReason);
+    ui().channel(0)->set_text_value(QStringLiteral("300"));
     press(Qt::Key_Return);
-    ASSERT_EQ(hueloft->status, colors::CHANNEL_MESSAGE);
+    ASSERT_EQ(hueloft->status(), colors::CHANNEL_MESSAGE);
     EXPECT_EQ(red->currentValue().toInt(), 139) << "the color's red, not the refused text";
     press(Qt::Key_Up);  // steps from the text's nearest number, 255, which is taken
-    EXPECT_EQ(hueloft->rgb.r, 255);
+    EXPECT_EQ(hueloft->rgb().r, 255);
     EXPECT_EQ(red->currentValue().toInt(), 255);
 }
 
 TEST_F(KeyboardFeedbackTest, accessibility_dropDownsAreNamedByALabelRelation)
 {
     show();
-    const std::pair<QComboBox *, const char *> drop_downs[] = {{hueloft->harmony_combo, "Harmony kind"},
-                                                               {hueloft->vision_combo, "Vision preview"},
-                                                               {hueloft->format_combo, "Copy format"}};
+    const std::pair<QComboBox *, const char *> drop_downs[] = {{ui().harmony_combo(), "Harmony kind"},
+                                                               {ui().vision_combo(), "Vision preview"},
+                                                               {ui().format_combo(), "Copy format"}};
     for (const auto &[combo, name] : drop_downs) {
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(combo);
         QStringList labels;
@@ -530,11 +530,11 @@ TEST_F(KeyboardFeedbackTest, accessibility_dropDownsAreNamedByALabelRelation)
 TEST_F(KeyboardFeedbackTest, accessibility_colorFieldAnnouncesEveryArrowStep)
 {
     show();
-    hueloft->sv->setFocus(Qt::TabFocusReason);
+    ui().sv()->setFocus(Qt::TabFocusReason);
     Recorder recorder;
     press(Qt::Key_Right);
-    EXPECT_TRUE(Recorder::saw(QAccessible::DescriptionChanged, hueloft->sv));
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(hueloft->sv)->text(QAccessible::Description),
+    EXPECT_TRUE(Recorder::saw(QAccessible::DescriptionChanged, ui().sv()));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(ui().sv())->text(QAccessible::Description),
               QStringLiteral("Saturation 41.1%, Value 91.0%"));
 }
 
@@ -549,19 +549,19 @@ TEST_F(KeyboardFeedbackTest, accessibility_oneAnnouncementPerStatus)
     };
     Recorder recorder;
     hueloft->set_status(QStringLiteral("First."));
-    EXPECT_EQ(announcements(hueloft->status_label), 1);
+    EXPECT_EQ(announcements(ui().status_label()), 1);
     hueloft->set_status(QStringLiteral("First."));  // the same sentence again is news again
-    EXPECT_EQ(announcements(hueloft->status_label), 2);
+    EXPECT_EQ(announcements(ui().status_label()), 2);
     hueloft->copy_value(QStringLiteral("HEX"));
-    EXPECT_EQ(announcements(hueloft->status_label), 3);
-    EXPECT_TRUE(hueloft->toast->isVisible());
-    EXPECT_EQ(announcements(hueloft->toast), 0);
+    EXPECT_EQ(announcements(ui().status_label()), 3);
+    EXPECT_TRUE(ui().toast()->isVisible());
+    EXPECT_EQ(announcements(ui().toast()), 0);
 }
 
 TEST_F(KeyboardFeedbackTest, accessibility_aClosedPopupLeavesOneObjectFocused)
 {
     show();
-    QComboBox *combo = hueloft->harmony_combo;
+    QComboBox *combo = ui().harmony_combo();
     combo->setFocus(Qt::TabFocusReason);
     combo->showPopup();
     QCoreApplication::processEvents();
@@ -594,6 +594,6 @@ TEST_F(KeyboardFeedbackTest, accessibility_windowPanelsAndScrollBarsAreNamed)
         ASSERT_NE(panel, nullptr) << name;
         EXPECT_EQ(QAccessible::queryAccessibleInterface(panel)->role(), QAccessible::Pane);
     }
-    EXPECT_EQ(accessible_name(hueloft->viewport->verticalScrollBar()), QStringLiteral("Page"));
-    EXPECT_EQ(accessible_name(hueloft->palette_canvas->horizontalScrollBar()), QStringLiteral("Palette shelf"));
+    EXPECT_EQ(accessible_name(ui().viewport()->verticalScrollBar()), QStringLiteral("Page"));
+    EXPECT_EQ(accessible_name(ui().palette_canvas()->horizontalScrollBar()), QStringLiteral("Palette shelf"));
 }

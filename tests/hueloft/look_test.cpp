@@ -56,12 +56,12 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    QWidget *swatch(int index) const { return hueloft->palette_inner->layout()->itemAt(index)->widget(); }
+    QWidget *swatch(int index) const { return ui().palette_inner()->layout()->itemAt(index)->widget(); }
 
     std::vector<HarmonySwatch *> harmony_swatches() const
     {
         std::vector<HarmonySwatch *> swatches;
-        QLayout *layout = hueloft->harmony_strip->layout();
+        QLayout *layout = ui().harmony_strip()->layout();
         for (int i = 0; i < layout->count(); ++i)
             swatches.push_back(static_cast<HarmonySwatch *>(layout->itemAt(i)->widget()));
         return swatches;
@@ -102,8 +102,8 @@ TEST_F(LookTest, focusRingAndSelectionMark_lookDifferentOnTheShelfAndInTheHarmon
 TEST_F(LookTest, backgroundInUse_isCheckedAndSaysSo)
 {
     show();
-    QPushButton *white = hueloft->white_button, *black = hueloft->black_button,
-                *from_swatch = hueloft->swatch_background_button;
+    QPushButton *white = ui().white_button(), *black = ui().black_button(),
+                *from_swatch = ui().swatch_background_button();
     const auto checked = [](QPushButton *b) {
         const QAccessible::State state = QAccessible::queryAccessibleInterface(b)->state();
         EXPECT_TRUE(state.checkable);
@@ -140,9 +140,9 @@ TEST_F(LookTest, valueRows_oneColumnOfLabelsAndOneLeftEdgeOfFields)
 {
     for (const QSize size : {QSize(1220, 920), QSize(940, 780)}) {
         show(size);
-        const int left = in_window(hueloft->value_vars.at(QStringLiteral("HEX")), root.get()).left();
+        const int left = in_window(ui().value_field(QStringLiteral("HEX")), root.get()).left();
         for (const char *form : {"HEX", "RGB", "HSL", "OKLCH"}) {
-            QLineEdit *field = hueloft->value_vars.at(QString::fromLatin1(form));
+            QLineEdit *field = ui().value_field(QString::fromLatin1(form));
             EXPECT_EQ(in_window(field, root.get()).left(), left) << form;
             QLabel *name = label(root.get(), QString::fromLatin1(form));
             ASSERT_NE(name, nullptr);
@@ -155,7 +155,7 @@ TEST_F(LookTest, valueRows_oneColumnOfLabelsAndOneLeftEdgeOfFields)
 TEST_F(LookTest, dropDownList_rowsStartWhereTheClosedTextDoesAndHaveABorder)
 {
     show();
-    QComboBox *combo = hueloft->harmony_combo;
+    QComboBox *combo = ui().harmony_combo();
     const QImage closed = combo->grab().toImage();
     const int closed_x = first_text_column(closed, 0, closed.height());
     ASSERT_GE(closed_x, 0);
@@ -177,7 +177,7 @@ TEST_F(LookTest, dropDownList_rowsStartWhereTheClosedTextDoesAndHaveABorder)
 TEST_F(LookTest, refusedSpinBox_isOutlinedAlongItsArrowsToo)
 {
     show();
-    ChannelSpinBox *green = hueloft->channels[1];
+    ChannelSpinBox *green = ui().channel(1);
     green->set_text_value(QStringLiteral("300"));
     hueloft->apply_channels();
     ASSERT_TRUE(green->property("error").toBool());
@@ -193,7 +193,7 @@ TEST_F(LookTest, refusedSpinBox_isOutlinedAlongItsArrowsToo)
 TEST_F(LookTest, hueSlider_outlinesItsGrooveWhileFocused)
 {
     show();
-    QSlider *slider = hueloft->hue_slider;
+    QSlider *slider = ui().hue_slider();
     const int y = slider->height() / 2;
     EXPECT_EQ(slider->grab().toImage().pixelColor(0, y), EDGE);
     slider->setFocus(Qt::TabFocusReason);
@@ -206,14 +206,14 @@ TEST_F(LookTest, statusOverlay_coversNoControlInView)
 {
     for (const QSize size : {QSize(1220, 920), QSize(940, 780), QSize(1600, 1200)}) {
         show(size);
-        hueloft->viewport->verticalScrollBar()->setValue(0);
+        ui().viewport()->verticalScrollBar()->setValue(0);
         hueloft->set_status(QStringLiteral("Swatch 2 selected. Copy, replace, or remove it."));
         if (hueloft->status_in_view())
             continue;  // the window holds the whole page
-        ASSERT_TRUE(hueloft->toast->isVisible());
-        const QRect overlay = hueloft->toast->geometry();
-        const QRect page(hueloft->viewport->mapTo(root.get(), QPoint(0, 0)), hueloft->viewport->viewport()->size());
-        for (QWidget *control : hueloft->shell->findChildren<QWidget *>()) {
+        ASSERT_TRUE(ui().toast()->isVisible());
+        const QRect overlay = ui().toast()->geometry();
+        const QRect page(ui().viewport()->mapTo(root.get(), QPoint(0, 0)), ui().viewport()->viewport()->size());
+        for (QWidget *control : ui().shell()->findChildren<QWidget *>()) {
             if (!control->isVisible() || (control->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
                 continue;
             const QRect shown = in_window(control, root.get()).intersected(page);
@@ -226,7 +226,7 @@ TEST_F(LookTest, statusOverlay_coversNoControlInView)
 TEST_F(LookTest, shelfScrollBar_showsNoThumbWhileNothingScrolls)
 {
     show();
-    QScrollBar *bar = hueloft->palette_canvas->horizontalScrollBar();
+    QScrollBar *bar = ui().palette_canvas()->horizontalScrollBar();
     ASSERT_EQ(bar->maximum(), 0);
     QImage image = bar->grab().toImage();
     EXPECT_FALSE(has_pixel(image, image.rect(), BUTTON));

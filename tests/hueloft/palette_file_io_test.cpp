@@ -1,7 +1,7 @@
 // Palette files and exports against the file system's traps: pipes and devices where a
 // file should be, files too large to read whole, names that are no text, and the marks
 // that editors put before the text.
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 #include "workbench_fixture.h"
 
 #include <QApplication>
@@ -41,7 +41,7 @@ protected:
         QString name;
         bool operator==(const Snapshot &) const = default;
     };
-    Snapshot snapshot() const { return {hueloft->colors, hueloft->undo_stack.size(), hueloft->rgb, hueloft->name}; }
+    Snapshot snapshot() const { return {hueloft->colors(), hueloft->undo_stack().size(), hueloft->rgb(), hueloft->name()}; }
 
     void open(const QString &path)
     {
@@ -160,13 +160,13 @@ TEST_F(PaletteFileTest, exportsToAPipeOrADevice_areRefusedAtOnce)
         clock.start();
         row.run(*hueloft);
         EXPECT_LT(clock.elapsed(), 2000) << "waited for the pipe";
-        EXPECT_EQ(hueloft->status, NOT_A_FILE);
+        EXPECT_EQ(hueloft->status(), NOT_A_FILE);
         EXPECT_TRUE(is_fifo(path));
     }
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), dir.filePath("device.css")));
     dialogs->paths = {dir.filePath("device.css")};
     hueloft->export_art();
-    EXPECT_EQ(hueloft->status, NOT_A_FILE);
+    EXPECT_EQ(hueloft->status(), NOT_A_FILE);
 }
 #endif
 
@@ -182,16 +182,16 @@ TEST_F(PaletteFileTest, largePaletteFiles_areReadWholeOrRefused)
     ASSERT_GT(gpl.size(), 1 << 20);
     write_bytes(dir.filePath("long.gpl"), gpl);
     open(dir.filePath("long.gpl"));
-    EXPECT_EQ(hueloft->status, OPENED);
-    EXPECT_EQ(hueloft->name, "Long notes");
-    EXPECT_EQ(hueloft->colors, three);
+    EXPECT_EQ(hueloft->status(), OPENED);
+    EXPECT_EQ(hueloft->name(), "Long notes");
+    EXPECT_EQ(hueloft->colors(), three);
 
     // A valid swatch exchange file of 1.2 MB, most of it a block of another kind.
     write_bytes(dir.filePath("large.ase"), ase_with_large_block(three, 1200000));
-    hueloft->colors = {{1, 1, 1}};
+    set_colors(*hueloft, {{1, 1, 1}});
     open(dir.filePath("large.ase"));
-    EXPECT_EQ(hueloft->status, OPENED);
-    EXPECT_EQ(hueloft->colors, three);
+    EXPECT_EQ(hueloft->status(), OPENED);
+    EXPECT_EQ(hueloft->colors(), three);
 
     // Exactly 16 MiB is read; one byte more is refused.
     QByteArray limit = "GIMP Palette\n#";
@@ -199,13 +199,13 @@ TEST_F(PaletteFileTest, largePaletteFiles_areReadWholeOrRefused)
     ASSERT_EQ(limit.size(), MAX_FILE_BYTES);
     write_bytes(dir.filePath("limit.gpl"), limit);
     open(dir.filePath("limit.gpl"));
-    EXPECT_EQ(hueloft->status, OPENED);
-    EXPECT_EQ(hueloft->colors, (Palette{{1, 2, 3}}));
+    EXPECT_EQ(hueloft->status(), OPENED);
+    EXPECT_EQ(hueloft->colors(), (Palette{{1, 2, 3}}));
 
     write_bytes(dir.filePath("over.gpl"), limit + "\n");
     const Snapshot before = snapshot();
     open(dir.filePath("over.gpl"));
-    EXPECT_EQ(hueloft->status, "Could not open palette: This palette file is larger than 16 MiB.");
+    EXPECT_EQ(hueloft->status(), "Could not open palette: This palette file is larger than 16 MiB.");
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -215,9 +215,9 @@ TEST_F(PaletteFileTest, gimpPaletteWithAByteOrderMark_opens)
 {
     write_bytes(dir.filePath("marked.gpl"), "\xef\xbb\xbfGIMP Palette\r\nName: Marked\r\n1 2 3\r\n4 5 6\r\n");
     open(dir.filePath("marked.gpl"));
-    EXPECT_EQ(hueloft->status, OPENED);
-    EXPECT_EQ(hueloft->name, "Marked");
-    EXPECT_EQ(hueloft->colors, (Palette{{1, 2, 3}, {4, 5, 6}}));
+    EXPECT_EQ(hueloft->status(), OPENED);
+    EXPECT_EQ(hueloft->name(), "Marked");
+    EXPECT_EQ(hueloft->colors(), (Palette{{1, 2, 3}, {4, 5, 6}}));
 }
 
 #ifndef _WIN32
@@ -238,7 +238,7 @@ TEST_F(PaletteFileTest, droppedFileWhoseNameIsNoText_isNotOpened)
     data.setUrls({QUrl::fromEncoded("file://" + raw.toPercentEncoding("/"))});
     const Snapshot before = snapshot();
     EXPECT_TRUE(drop_on(root.get(), data));
-    EXPECT_EQ(hueloft->status, "Could not open palette: Its path is not valid UTF-8 text, so it cannot be used.");
+    EXPECT_EQ(hueloft->status(), "Could not open palette: Its path is not valid UTF-8 text, so it cannot be used.");
     EXPECT_EQ(snapshot(), before);
     ::unlink(raw.constData());
 }

@@ -36,7 +36,7 @@ protected:
     std::vector<QPushButton *> swatches() const
     {
         std::vector<QPushButton *> buttons;
-        QLayout *layout = hueloft->palette_inner->layout();
+        QLayout *layout = ui().palette_inner()->layout();
         for (int i = 0; i < layout->count(); ++i) {
             if (auto *button = qobject_cast<QPushButton *>(layout->itemAt(i)->widget()))
                 buttons.push_back(button);
@@ -46,7 +46,7 @@ protected:
 
     void set_palette(const Palette &palette)
     {
-        hueloft->colors = palette;
+        set_colors(*hueloft, palette);
         hueloft->render_palette();
     }
 
@@ -61,8 +61,8 @@ protected:
     };
     Snapshot snapshot() const
     {
-        return {hueloft->colors, hueloft->selected_index, hueloft->undo_stack.size(), hueloft->redo_stack.size(),
-                hueloft->rgb,    hueloft->name};
+        return {hueloft->colors(), hueloft->selected_index(), hueloft->undo_stack().size(), hueloft->redo_stack().size(),
+                hueloft->rgb(),    hueloft->name()};
     }
 
     void show_window()
@@ -78,24 +78,24 @@ TEST_F(PaletteTest, startsWithDefaultShelfAndNoHistory)
     const auto buttons = swatches();
     ASSERT_EQ(buttons.size(), 5u);
     EXPECT_EQ(buttons[1]->text(), QStringLiteral("02\n#FFB79B"));
-    EXPECT_FALSE(hueloft->selected_index);
-    EXPECT_FALSE(hueloft->undo_button->isEnabled());
-    EXPECT_FALSE(hueloft->redo_button->isEnabled());
+    EXPECT_FALSE(hueloft->selected_index());
+    EXPECT_FALSE(ui().undo_button()->isEnabled());
+    EXPECT_FALSE(ui().redo_button()->isEnabled());
 }
 
 TEST_F(PaletteTest, addColor_appendsSelectsAndEnablesUndo)
 {
-    const Rgb current = hueloft->rgb;
+    const Rgb current = hueloft->rgb();
     hueloft->add_color();
 
-    ASSERT_EQ(hueloft->colors.size(), 6u);
-    EXPECT_EQ(hueloft->colors.back(), current);
-    EXPECT_EQ(hueloft->selected_index, 5);
-    EXPECT_EQ(hueloft->status, QStringLiteral("Added 1 color(s). Palette has 6 swatches."));
-    EXPECT_EQ(hueloft->rgb, current);
-    EXPECT_TRUE(hueloft->undo_button->isEnabled());
-    EXPECT_FALSE(hueloft->redo_button->isEnabled());
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    ASSERT_EQ(hueloft->colors().size(), 6u);
+    EXPECT_EQ(hueloft->colors().back(), current);
+    EXPECT_EQ(hueloft->selected_index(), 5);
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Added 1 color(s). Palette has 6 swatches."));
+    EXPECT_EQ(hueloft->rgb(), current);
+    EXPECT_TRUE(ui().undo_button()->isEnabled());
+    EXPECT_FALSE(ui().redo_button()->isEnabled());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
     EXPECT_EQ(swatches().size(), 6u);
 }
 
@@ -124,16 +124,16 @@ TEST_F(PaletteTest, refusals_reportAndChangeNothing)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         make();
-        hueloft->selected_index = row.selected;
+        set_selected_index(*hueloft, row.selected);
         set_palette(row.palette);
         const Snapshot before = snapshot();
 
         (hueloft.get()->*row.operation)();
 
-        EXPECT_EQ(hueloft->status, row.message);
+        EXPECT_EQ(hueloft->status(), row.message);
         EXPECT_TRUE(snapshot() == before);
-        EXPECT_FALSE(hueloft->pending_save.isActive());
-        EXPECT_FALSE(hueloft->undo_button->isEnabled());
+        EXPECT_FALSE(hueloft->pending_save().isActive());
+        EXPECT_FALSE(ui().undo_button()->isEnabled());
     }
 }
 
@@ -143,17 +143,17 @@ TEST_F(PaletteTest, removeColor_dropsSelectedAndUnselects)
     hueloft->select_swatch(1);
     hueloft->remove_color();
 
-    EXPECT_EQ(hueloft->colors, (Palette{distinct_colors(4)[0], distinct_colors(4)[2], distinct_colors(4)[3]}));
-    EXPECT_FALSE(hueloft->selected_index);
-    EXPECT_EQ(hueloft->status, QStringLiteral("Swatch removed. Undo is available."));
-    EXPECT_TRUE(hueloft->undo_button->isEnabled());
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_EQ(hueloft->colors(), (Palette{distinct_colors(4)[0], distinct_colors(4)[2], distinct_colors(4)[3]}));
+    EXPECT_FALSE(hueloft->selected_index());
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Swatch removed. Undo is available."));
+    EXPECT_TRUE(ui().undo_button()->isEnabled());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
     ASSERT_EQ(swatches().size(), 3u);
     EXPECT_TRUE(swatches()[1]->text().startsWith(QStringLiteral("02\n")));
 
     hueloft->remove_color();
-    EXPECT_EQ(hueloft->status, QStringLiteral("Select a swatch before removing it."));
-    EXPECT_EQ(hueloft->colors.size(), 3u);
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Select a swatch before removing it."));
+    EXPECT_EQ(hueloft->colors().size(), 3u);
 }
 
 TEST_F(PaletteTest, replaceColor_keepsSelectionAndRecordsEvenWhenIdentical)
@@ -161,22 +161,22 @@ TEST_F(PaletteTest, replaceColor_keepsSelectionAndRecordsEvenWhenIdentical)
     hueloft->select_swatch(3);  // the current color is now that swatch's color
     hueloft->add_color();
     hueloft->undo();  // back to swatch 4 selected, one redo entry
-    ASSERT_EQ(hueloft->selected_index, 3);
-    ASSERT_EQ(hueloft->redo_stack.size(), 1u);
+    ASSERT_EQ(hueloft->selected_index(), 3);
+    ASSERT_EQ(hueloft->redo_stack().size(), 1u);
 
     hueloft->replace_color();
 
-    EXPECT_EQ(hueloft->status, QStringLiteral("Selected swatch replaced. Undo is available."));
-    EXPECT_EQ(hueloft->selected_index, 3);
-    EXPECT_EQ(hueloft->colors[3], hueloft->rgb);
-    EXPECT_EQ(hueloft->undo_stack.size(), 1u);
-    EXPECT_TRUE(hueloft->redo_stack.empty());
-    EXPECT_FALSE(hueloft->redo_button->isEnabled());
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Selected swatch replaced. Undo is available."));
+    EXPECT_EQ(hueloft->selected_index(), 3);
+    EXPECT_EQ(hueloft->colors()[3], hueloft->rgb());
+    EXPECT_EQ(hueloft->undo_stack().size(), 1u);
+    EXPECT_TRUE(hueloft->redo_stack().empty());
+    EXPECT_FALSE(ui().redo_button()->isEnabled());
 
     hueloft->set_rgb(Rgb{1, 2, 3});
     hueloft->replace_color();
-    EXPECT_EQ(hueloft->colors[3], (Rgb{1, 2, 3}));
-    EXPECT_EQ(hueloft->colors.size(), 5u);
+    EXPECT_EQ(hueloft->colors()[3], (Rgb{1, 2, 3}));
+    EXPECT_EQ(hueloft->colors().size(), 5u);
 }
 
 TEST_F(PaletteTest, harmonyOver127_refusedWhole_thenSingleAddReaches128)
@@ -185,39 +185,39 @@ TEST_F(PaletteTest, harmonyOver127_refusedWhole_thenSingleAddReaches128)
     hueloft->harmony_var = QStringLiteral("Triadic");
 
     hueloft->add_harmony();
-    EXPECT_EQ(hueloft->status, LIMIT);
-    EXPECT_EQ(hueloft->colors.size(), 127u);
-    EXPECT_TRUE(hueloft->undo_stack.empty());
+    EXPECT_EQ(hueloft->status(), LIMIT);
+    EXPECT_EQ(hueloft->colors().size(), 127u);
+    EXPECT_TRUE(hueloft->undo_stack().empty());
 
     hueloft->add_color();
-    EXPECT_EQ(hueloft->colors.size(), 128u);
-    EXPECT_EQ(hueloft->status, QStringLiteral("Added 1 color(s). Palette has 128 swatches."));
+    EXPECT_EQ(hueloft->colors().size(), 128u);
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Added 1 color(s). Palette has 128 swatches."));
     EXPECT_EQ(swatches().size(), 128u);
 
     hueloft->add_color();
-    EXPECT_EQ(hueloft->status, LIMIT);
-    EXPECT_EQ(hueloft->colors.size(), 128u);
-    EXPECT_EQ(hueloft->undo_stack.size(), 1u);
+    EXPECT_EQ(hueloft->status(), LIMIT);
+    EXPECT_EQ(hueloft->colors().size(), 128u);
+    EXPECT_EQ(hueloft->undo_stack().size(), 1u);
 }
 
 TEST_F(PaletteTest, addHarmony_selectsLastAddedAndUndoKeepsCurrentColor)
 {
     hueloft->select_swatch(1);
-    const Rgb current = hueloft->rgb;
+    const Rgb current = hueloft->rgb();
     hueloft->harmony_var = QStringLiteral("Tetradic");
 
     hueloft->add_harmony();
-    EXPECT_EQ(hueloft->status, QStringLiteral("Added 4 color(s). Palette has 9 swatches."));
-    EXPECT_EQ(hueloft->selected_index, 8);
-    EXPECT_EQ(Palette(hueloft->colors.begin() + 5, hueloft->colors.end()), colors::harmony(current, u"Tetradic"));
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Added 4 color(s). Palette has 9 swatches."));
+    EXPECT_EQ(hueloft->selected_index(), 8);
+    EXPECT_EQ(Palette(hueloft->colors().begin() + 5, hueloft->colors().end()), colors::harmony(current, u"Tetradic"));
 
     hueloft->undo();
-    EXPECT_EQ(hueloft->status, QStringLiteral("Undid palette change."));
-    EXPECT_EQ(hueloft->colors.size(), 5u);
-    EXPECT_EQ(hueloft->selected_index, 1);
-    EXPECT_EQ(hueloft->rgb, current);
-    EXPECT_FALSE(hueloft->undo_button->isEnabled());
-    EXPECT_TRUE(hueloft->redo_button->isEnabled());
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Undid palette change."));
+    EXPECT_EQ(hueloft->colors().size(), 5u);
+    EXPECT_EQ(hueloft->selected_index(), 1);
+    EXPECT_EQ(hueloft->rgb(), current);
+    EXPECT_FALSE(ui().undo_button()->isEnabled());
+    EXPECT_TRUE(ui().redo_button()->isEnabled());
 }
 
 TEST_F(PaletteTest, sixtyChanges_fiftyUndos_thenFiftyRedos)
@@ -226,63 +226,63 @@ TEST_F(PaletteTest, sixtyChanges_fiftyUndos_thenFiftyRedos)
         hueloft->set_rgb(Rgb{i, i, 200});
         hueloft->add_color();
     }
-    ASSERT_EQ(hueloft->colors.size(), 65u);
-    EXPECT_EQ(hueloft->undo_stack.size(), 50u);
-    const Palette full = hueloft->colors;
+    ASSERT_EQ(hueloft->colors().size(), 65u);
+    EXPECT_EQ(hueloft->undo_stack().size(), 50u);
+    const Palette full = hueloft->colors();
 
     for (int i = 0; i < 50; ++i) {
         hueloft->undo();
-        ASSERT_EQ(hueloft->status, QStringLiteral("Undid palette change.")) << "undo " << i + 1;
+        ASSERT_EQ(hueloft->status(), QStringLiteral("Undid palette change.")) << "undo " << i + 1;
     }
-    EXPECT_EQ(hueloft->colors.size(), 15u);  // the ten oldest changes are out of reach
-    EXPECT_FALSE(hueloft->undo_button->isEnabled());
+    EXPECT_EQ(hueloft->colors().size(), 15u);  // the ten oldest changes are out of reach
+    EXPECT_FALSE(ui().undo_button()->isEnabled());
     hueloft->undo();
-    EXPECT_EQ(hueloft->status, NOTHING_TO_RESTORE);
-    EXPECT_EQ(hueloft->colors.size(), 15u);
+    EXPECT_EQ(hueloft->status(), NOTHING_TO_RESTORE);
+    EXPECT_EQ(hueloft->colors().size(), 15u);
 
     for (int i = 0; i < 50; ++i) {
         hueloft->redo();
-        ASSERT_EQ(hueloft->status, QStringLiteral("Redid palette change.")) << "redo " << i + 1;
+        ASSERT_EQ(hueloft->status(), QStringLiteral("Redid palette change.")) << "redo " << i + 1;
     }
-    EXPECT_EQ(hueloft->colors, full);
-    EXPECT_EQ(hueloft->selected_index, 64);
-    EXPECT_FALSE(hueloft->redo_button->isEnabled());
+    EXPECT_EQ(hueloft->colors(), full);
+    EXPECT_EQ(hueloft->selected_index(), 64);
+    EXPECT_FALSE(ui().redo_button()->isEnabled());
     hueloft->redo();
-    EXPECT_EQ(hueloft->status, NOTHING_TO_RESTORE);
-    EXPECT_EQ(hueloft->undo_stack.size(), 50u);
-    EXPECT_LE(hueloft->undo_stack.size() + hueloft->redo_stack.size(), 50u);
+    EXPECT_EQ(hueloft->status(), NOTHING_TO_RESTORE);
+    EXPECT_EQ(hueloft->undo_stack().size(), 50u);
+    EXPECT_LE(hueloft->undo_stack().size() + hueloft->redo_stack().size(), 50u);
 }
 
 TEST_F(PaletteTest, undoRestoresNameTypedBeforeChange_redoBringsEditBack)
 {
-    hueloft->name_field->setFocus();
+    ui().name_field()->setFocus();
     hueloft->add_color();
-    hueloft->name_field->selectAll();
-    QTest::keyClicks(hueloft->name_field, QStringLiteral("Sunset"));
-    ASSERT_EQ(hueloft->name, QStringLiteral("Sunset"));
-    hueloft->pending_save.stop();
+    ui().name_field()->selectAll();
+    QTest::keyClicks(ui().name_field(), QStringLiteral("Sunset"));
+    ASSERT_EQ(hueloft->name(), QStringLiteral("Sunset"));
+    hueloft->pending_save().stop();
 
     hueloft->undo();
-    EXPECT_EQ(hueloft->name, DEFAULT_NAME);
-    EXPECT_EQ(hueloft->name_field->text(), DEFAULT_NAME);
-    EXPECT_EQ(hueloft->colors.size(), 5u);
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_EQ(hueloft->name(), DEFAULT_NAME);
+    EXPECT_EQ(ui().name_field()->text(), DEFAULT_NAME);
+    EXPECT_EQ(hueloft->colors().size(), 5u);
+    EXPECT_TRUE(hueloft->pending_save().isActive());
 
     hueloft->redo();
-    EXPECT_EQ(hueloft->name_field->text(), QStringLiteral("Sunset"));
-    EXPECT_EQ(hueloft->colors.size(), 6u);
-    EXPECT_EQ(hueloft->selected_index, 5);
+    EXPECT_EQ(ui().name_field()->text(), QStringLiteral("Sunset"));
+    EXPECT_EQ(hueloft->colors().size(), 6u);
+    EXPECT_EQ(hueloft->selected_index(), 5);
 }
 
 TEST_F(PaletteTest, historyEntriesAreIndependentCopies)
 {
     hueloft->add_color();
-    const Palette recorded = hueloft->undo_stack.back().palette;
+    const Palette recorded = hueloft->undo_stack().back().palette;
     hueloft->select_swatch(0);
     hueloft->set_rgb(Rgb{9, 9, 9});
     hueloft->replace_color();
-    EXPECT_EQ(hueloft->undo_stack.front().palette, recorded);
-    EXPECT_EQ(hueloft->undo_stack.front().palette.size(), 5u);
+    EXPECT_EQ(hueloft->undo_stack().front().palette, recorded);
+    EXPECT_EQ(hueloft->undo_stack().front().palette.size(), 5u);
 }
 
 TEST_F(PaletteTest, newChangeAfterUndo_emptiesRedo)
@@ -290,13 +290,13 @@ TEST_F(PaletteTest, newChangeAfterUndo_emptiesRedo)
     hueloft->add_color();
     hueloft->add_color();
     hueloft->undo();
-    ASSERT_TRUE(hueloft->redo_button->isEnabled());
+    ASSERT_TRUE(ui().redo_button()->isEnabled());
 
     hueloft->add_color();
-    EXPECT_TRUE(hueloft->redo_stack.empty());
-    EXPECT_FALSE(hueloft->redo_button->isEnabled());
+    EXPECT_TRUE(hueloft->redo_stack().empty());
+    EXPECT_FALSE(ui().redo_button()->isEnabled());
     hueloft->redo();
-    EXPECT_EQ(hueloft->status, NOTHING_TO_RESTORE);
+    EXPECT_EQ(hueloft->status(), NOTHING_TO_RESTORE);
 }
 
 TEST_F(PaletteTest, swatchLabels_twoDigitsThenThree)
@@ -316,15 +316,15 @@ TEST_F(PaletteTest, clickOnSwatch_selectsItAndMakesItsColorCurrent)
     show_window();
     QTest::mouseClick(swatches()[2], Qt::LeftButton);
 
-    EXPECT_EQ(hueloft->selected_index, 2);
-    EXPECT_EQ(hueloft->rgb, (Rgb{185, 174, 255}));
-    EXPECT_EQ(hueloft->status, QStringLiteral("Swatch 3 selected. Copy, replace, or remove it."));
-    EXPECT_TRUE(hueloft->pending_save.isActive());
-    EXPECT_TRUE(hueloft->undo_stack.empty());
+    EXPECT_EQ(hueloft->selected_index(), 2);
+    EXPECT_EQ(hueloft->rgb(), (Rgb{185, 174, 255}));
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Swatch 3 selected. Copy, replace, or remove it."));
+    EXPECT_TRUE(hueloft->pending_save().isActive());
+    EXPECT_TRUE(hueloft->undo_stack().empty());
 
     QTest::keyClick(swatches()[4], Qt::Key_Space);  // the keyboard's click
-    EXPECT_EQ(hueloft->status, QStringLiteral("Swatch 5 selected. Copy, replace, or remove it."));
-    EXPECT_EQ(hueloft->rgb, (Rgb{16, 21, 31}));
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Swatch 5 selected. Copy, replace, or remove it."));
+    EXPECT_EQ(hueloft->rgb(), (Rgb{16, 21, 31}));
 }
 
 TEST_F(PaletteTest, swatchRemovedInsideItsOwnClick_goesAwaySafelyAfterwards)
@@ -336,12 +336,12 @@ TEST_F(PaletteTest, swatchRemovedInsideItsOwnClick_goesAwaySafelyAfterwards)
     });
 
     QTest::mouseClick(last, Qt::LeftButton);
-    EXPECT_EQ(hueloft->status, QStringLiteral("Swatch removed. Undo is available."));
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Swatch removed. Undo is available."));
     EXPECT_EQ(swatches().size(), 4u);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(last.isNull());
     QTest::mouseClick(swatches()[3], Qt::LeftButton);
-    EXPECT_EQ(hueloft->selected_index, 3);
+    EXPECT_EQ(hueloft->selected_index(), 3);
 }
 
 TEST_F(PaletteTest, swatchLook_fillInkBorderAndHighlight)
@@ -385,7 +385,7 @@ TEST_F(PaletteTest, rebuild_keepsScrollPosition_clampedWhenRowShrinks)
 {
     show_window();
     set_palette(distinct_colors(128));
-    QScrollBar *bar = hueloft->palette_canvas->horizontalScrollBar();
+    QScrollBar *bar = ui().palette_canvas()->horizontalScrollBar();
     ASSERT_GT(bar->maximum(), 1000);
     bar->setValue(800);
 

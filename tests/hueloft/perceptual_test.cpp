@@ -23,7 +23,7 @@ QColor qcolor(const Rgb &c) { return QColor(c.r, c.g, c.b); }
 
 class PerceptualTest : public WorkbenchTest {
 protected:
-    QLineEdit *field(const char *form) const { return hueloft->value_vars.at(QString::fromLatin1(form)); }
+    QLineEdit *field(const char *form) const { return ui().value_field(QString::fromLatin1(form)); }
 
     // The control with this accessible name.
     template <typename W>
@@ -44,16 +44,16 @@ protected:
 
     void choose_vision(const char *text)
     {
-        const int index = hueloft->vision_combo->findText(QString::fromLatin1(text));
+        const int index = ui().vision_combo()->findText(QString::fromLatin1(text));
         ASSERT_GE(index, 0) << text;
-        hueloft->vision_combo->setCurrentIndex(index);
-        emit hueloft->vision_combo->activated(index);
+        ui().vision_combo()->setCurrentIndex(index);
+        emit ui().vision_combo()->activated(index);
     }
 
     std::vector<QPushButton *> shelf() const
     {
         std::vector<QPushButton *> buttons;
-        QLayout *layout = hueloft->palette_inner->layout();
+        QLayout *layout = ui().palette_inner()->layout();
         for (int i = 0; i < layout->count(); ++i)
             if (auto *button = qobject_cast<QPushButton *>(layout->itemAt(i)->widget()))
                 buttons.push_back(button);
@@ -91,7 +91,7 @@ TEST_F(PerceptualTest, oklchRow_showsAndCopiesTheCurrentColor)
     ASSERT_TRUE(copy);
     copy->click();
     EXPECT_EQ(clip->text(), QStringLiteral("oklch(0.56926 0.00000 none)"));
-    EXPECT_EQ(hueloft->status, QStringLiteral("Copied oklch(0.56926 0.00000 none)"));
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Copied oklch(0.56926 0.00000 none)"));
 }
 
 TEST_F(PerceptualTest, valueFields_routeOklchTextAndReportMappedColors)
@@ -113,18 +113,18 @@ TEST_F(PerceptualTest, valueFields_routeOklchTextAndReportMappedColors)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.text.toStdString());
         hueloft->set_rgb({1, 2, 3}, false);
-        hueloft->pending_save.stop();
+        hueloft->pending_save().stop();
         enter_value(row.form, row.text);
-        EXPECT_EQ(hueloft->status, row.status);
+        EXPECT_EQ(hueloft->status(), row.status);
         if (row.color) {
-            EXPECT_EQ(hueloft->rgb, *row.color);
+            EXPECT_EQ(hueloft->rgb(), *row.color);
             EXPECT_EQ(field("OKLCH")->text(), colors::oklch_text(*row.color));
-            EXPECT_TRUE(hueloft->pending_save.isActive());
+            EXPECT_TRUE(hueloft->pending_save().isActive());
         } else {
             // A refusal changes nothing: the color, the typed text and the save timer stay.
-            EXPECT_EQ(hueloft->rgb, (Rgb{1, 2, 3}));
+            EXPECT_EQ(hueloft->rgb(), (Rgb{1, 2, 3}));
             EXPECT_EQ(field(row.form)->text(), row.text);
-            EXPECT_FALSE(hueloft->pending_save.isActive());
+            EXPECT_FALSE(hueloft->pending_save().isActive());
         }
     }
 }
@@ -142,13 +142,13 @@ TEST_F(PerceptualTest, pasteAndDrop_readOklchText)
         SCOPED_TRACE(row.clipboard.toStdString());
         clip->set_text(row.clipboard);
         hueloft->paste_color();
-        EXPECT_EQ(hueloft->status, row.status);
-        EXPECT_EQ(hueloft->rgb, row.color);
+        EXPECT_EQ(hueloft->status(), row.status);
+        EXPECT_EQ(hueloft->rgb(), row.color);
     }
     // A color text dropped on the window takes the same road.
     hueloft->paste_color_text(QStringLiteral("oklch(0.9 0.3 265)"));
-    EXPECT_EQ(hueloft->status, "Pasted #C8DEFF" + MAPPED);
-    EXPECT_EQ(hueloft->rgb, (Rgb{200, 222, 255}));
+    EXPECT_EQ(hueloft->status(), "Pasted #C8DEFF" + MAPPED);
+    EXPECT_EQ(hueloft->rgb(), (Rgb{200, 222, 255}));
 }
 
 TEST_F(PerceptualTest, swatchBackground_takesTheSelectedSwatchAndKeepsIt)
@@ -162,17 +162,17 @@ TEST_F(PerceptualTest, swatchBackground_takesTheSelectedSwatchAndKeepsIt)
     hueloft->set_rgb({139, 232, 216});
     ASSERT_TRUE(button->isEnabled());
     hueloft->set_status(QStringLiteral("before"));
-    hueloft->pending_save.stop();
+    hueloft->pending_save().stop();
     button->click();
     const Rgb dark{16, 21, 31};
     EXPECT_EQ(hueloft->background, dark);
-    auto *sample = static_cast<PlainLabel *>(hueloft->contrast_label);
+    auto *sample = static_cast<PlainLabel *>(ui().contrast_label());
     EXPECT_EQ(sample->background(), qcolor(dark));
     EXPECT_EQ(sample->foreground(), QColor(139, 232, 216));
-    EXPECT_EQ(hueloft->contrast_info->text(),
+    EXPECT_EQ(ui().contrast_info()->text(),
               colors::fixed(colors::contrast({139, 232, 216}, dark), 2) + QStringLiteral(":1  ·  AAA normal text"));
-    EXPECT_EQ(hueloft->status, QStringLiteral("before"));
-    EXPECT_FALSE(hueloft->pending_save.isActive());
+    EXPECT_EQ(hueloft->status(), QStringLiteral("before"));
+    EXPECT_FALSE(hueloft->pending_save().isActive());
 
     // Replacing or removing the swatch leaves the background as it is.
     hueloft->replace_color();
@@ -193,28 +193,28 @@ TEST_F(PerceptualTest, swatchBackground_takesTheSelectedSwatchAndKeepsIt)
 
 TEST_F(PerceptualTest, visionPreview_drawsSimulatedColorsAndNamesLookAlikes)
 {
-    ASSERT_EQ(named<QComboBox>("Vision preview"), hueloft->vision_combo);
+    ASSERT_EQ(named<QComboBox>("Vision preview"), ui().vision_combo());
     QStringList items;
-    for (int k = 0; k < hueloft->vision_combo->count(); ++k)
-        items << hueloft->vision_combo->itemText(k);
+    for (int k = 0; k < ui().vision_combo()->count(); ++k)
+        items << ui().vision_combo()->itemText(k);
     EXPECT_EQ(items, (QStringList{"Normal vision", "Protanopia", "Deuteranopia", "Tritanopia", "Achromatopsia"}));
-    EXPECT_EQ(hueloft->vision_combo->currentText(), QStringLiteral("Normal vision"));
+    EXPECT_EQ(ui().vision_combo()->currentText(), QStringLiteral("Normal vision"));
 
     // The default palette has no look-alikes under protanopia.
     choose_vision("Protanopia");
-    EXPECT_EQ(hueloft->status, QStringLiteral("No two swatches look alike with protanopia."));
+    EXPECT_EQ(hueloft->status(), QStringLiteral("No two swatches look alike with protanopia."));
     choose_vision("Achromatopsia");
-    EXPECT_EQ(hueloft->status,
+    EXPECT_EQ(hueloft->status(),
               QStringLiteral("Swatches 01 and 04 look alike and 01 and 02 are hard to tell apart with achromatopsia."));
 
     show_window();
     const Rgb red{255, 0, 0}, green{0, 170, 0};
     hueloft->extend_palette({red, green, red, green, red});   // swatches 06 to 10
     hueloft->set_rgb(red);
-    hueloft->pending_save.stop();
-    const Palette palette = hueloft->colors;
+    hueloft->pending_save().stop();
+    const Palette palette = hueloft->colors();
     choose_vision("Deuteranopia");
-    EXPECT_EQ(hueloft->status, QStringLiteral("Swatches 06 and 07, 06 and 09, 07 and 08 look alike with "
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Swatches 06 and 07, 06 and 09, 07 and 08 look alike with "
                                               "deuteranopia, and 3 more pairs."));
 
     const Rgb seen_red = colors::simulate_vision(red, colors::Vision::deuteranopia);
@@ -222,32 +222,32 @@ TEST_F(PerceptualTest, visionPreview_drawsSimulatedColorsAndNamesLookAlikes)
     // Shelf, preview, contrast sample and harmony swatches take the simulated colors...
     EXPECT_EQ(shelf_fill(5), qcolor(seen_red));
     EXPECT_TRUE(shelf()[5]->text().endsWith(QStringLiteral("#FF0000")));   // ...the labels keep the real hex
-    auto *preview = static_cast<PlainLabel *>(hueloft->preview);
+    auto *preview = static_cast<PlainLabel *>(ui().preview());
     EXPECT_EQ(preview->background(), qcolor(seen_red));
     EXPECT_EQ(preview->text(), QStringLiteral("#FF0000"));
-    EXPECT_EQ(static_cast<PlainLabel *>(hueloft->contrast_label)->foreground(), qcolor(seen_red));
+    EXPECT_EQ(static_cast<PlainLabel *>(ui().contrast_label())->foreground(), qcolor(seen_red));
     const auto harmony = colors::harmony(red, hueloft->harmony_var);
     std::vector<QColor> strip;
-    for (HarmonySwatch *swatch : hueloft->harmony_strip->findChildren<HarmonySwatch *>(Qt::FindDirectChildrenOnly))
+    for (HarmonySwatch *swatch : ui().harmony_strip()->findChildren<HarmonySwatch *>(Qt::FindDirectChildrenOnly))
         strip.push_back(swatch->color());   // the old swatches have left the strip already
     ASSERT_EQ(strip.size(), harmony.size());
     for (std::size_t k = 0; k < harmony.size(); ++k)
         EXPECT_EQ(strip[k], qcolor(colors::simulate_vision(harmony[k], colors::Vision::deuteranopia)));
     // ...while the ratio, the fields, the palette, copying and the workspace keep the real colors.
-    EXPECT_EQ(hueloft->contrast_info->text(), QStringLiteral("4.00:1  ·  AA large text only\nThe ratio of the real colors"));
+    EXPECT_EQ(ui().contrast_info()->text(), QStringLiteral("4.00:1  ·  AA large text only\nThe ratio of the real colors"));
     EXPECT_EQ(field("HEX")->text(), QStringLiteral("#FF0000"));
-    EXPECT_EQ(hueloft->colors, palette);
+    EXPECT_EQ(hueloft->colors(), palette);
     hueloft->copy_palette();
     EXPECT_EQ(colors::parse_palette(clip->text()), palette);
-    EXPECT_FALSE(hueloft->pending_save.isActive());   // nothing to save: the workspace is as it was
+    EXPECT_FALSE(hueloft->pending_save().isActive());   // nothing to save: the workspace is as it was
 
     // Changes made while the preview is on are drawn simulated too.
     hueloft->add_color();
     EXPECT_EQ(shelf_fill(10), qcolor(seen_red));
 
     choose_vision("Normal vision");
-    EXPECT_EQ(hueloft->status, QStringLiteral("Showing the real colors."));
-    EXPECT_EQ(hueloft->contrast_info->text(), QStringLiteral("4.00:1  ·  AA large text only"));
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Showing the real colors."));
+    EXPECT_EQ(ui().contrast_info()->text(), QStringLiteral("4.00:1  ·  AA large text only"));
     EXPECT_EQ(shelf_fill(5), qcolor(red));
     EXPECT_EQ(preview->background(), qcolor(red));
 }
@@ -270,7 +270,7 @@ TEST_F(PerceptualTest, visionChips_sayWhatIsSimulatedBesideThePreviewAndTheShelf
     for (Chip *chip : chips) {
         EXPECT_TRUE(chip->isVisible());
         EXPECT_EQ(chip->text(), QStringLiteral("Simulating deuteranopia"));
-        if (chip->parentWidget() == hueloft->vision_combo->parentWidget())
+        if (chip->parentWidget() == ui().vision_combo()->parentWidget())
             on_shelf = chip;
         else
             beside_preview = chip;
@@ -278,7 +278,7 @@ TEST_F(PerceptualTest, visionChips_sayWhatIsSimulatedBesideThePreviewAndTheShelf
     ASSERT_NE(on_shelf, nullptr);
     ASSERT_NE(beside_preview, nullptr);
     // Right under the preview, above the value fields.
-    EXPECT_GE(top_in_window(beside_preview), top_in_window(hueloft->preview) + hueloft->preview->height());
+    EXPECT_GE(top_in_window(beside_preview), top_in_window(ui().preview()) + ui().preview()->height());
     EXPECT_LT(top_in_window(beside_preview), top_in_window(field("HEX")));
     choose_vision("Tritanopia");
     EXPECT_EQ(on_shelf->text(), QStringLiteral("Simulating tritanopia"));
@@ -286,8 +286,8 @@ TEST_F(PerceptualTest, visionChips_sayWhatIsSimulatedBesideThePreviewAndTheShelf
     // Its button turns the simulation off.
     QTest::mouseClick(beside_preview->button(), Qt::LeftButton);
     EXPECT_EQ(hueloft->vision_var, colors::Vision::normal);
-    EXPECT_EQ(hueloft->vision_combo->currentText(), QStringLiteral("Normal vision"));
-    EXPECT_EQ(hueloft->status, QStringLiteral("Showing the real colors."));
+    EXPECT_EQ(ui().vision_combo()->currentText(), QStringLiteral("Normal vision"));
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Showing the real colors."));
     for (Chip *chip : chips)
         EXPECT_FALSE(chip->isVisible());
     choose_vision("Protanopia");
@@ -302,10 +302,10 @@ TEST_F(PerceptualTest, lookAlikes_twoTiersNamedMarkedOnTheShelfAndCheckedAgainOn
     for (const char *hex : {"#1F77B4", "#FF7F0E", "#2CA02C", "#D62728", "#9467BD", "#8C564B", "#E377C2", "#7F7F7F",
                             "#BCBD22", "#17BECF"})
         chart.push_back(colors::parse_color(QString::fromLatin1(hex)));
-    hueloft->colors = chart;
+    set_colors(*hueloft, chart);
     hueloft->render_palette();
     choose_vision("Deuteranopia");
-    EXPECT_EQ(hueloft->status, QStringLiteral("Swatches 02 and 09, 03 and 04, 07 and 10 are hard to tell apart with "
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Swatches 02 and 09, 03 and 04, 07 and 10 are hard to tell apart with "
                                               "deuteranopia."));
     // Marked on the shelf: a tag in the corner, and the sentence for the pointer and the screen reader.
     const QString third = QStringLiteral("Hard to tell apart from swatch 04 with deuteranopia.");
@@ -326,17 +326,17 @@ TEST_F(PerceptualTest, lookAlikes_twoTiersNamedMarkedOnTheShelfAndCheckedAgainOn
 
     // A change of the palette is checked again, and what changed is named after its message.
     hueloft->select_swatch(3);
-    EXPECT_EQ(hueloft->status, QStringLiteral("Swatch 4 selected. Copy, replace, or remove it."));
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Swatch 4 selected. Copy, replace, or remove it."));
     hueloft->remove_color();
-    EXPECT_EQ(hueloft->status, QStringLiteral("Swatch removed. Undo is available. Swatches 02 and 08, 06 and 09 are "
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Swatch removed. Undo is available. Swatches 02 and 08, 06 and 09 are "
                                               "hard to tell apart with deuteranopia."));
     EXPECT_FALSE(tagged(2));
     hueloft->undo();
-    EXPECT_EQ(hueloft->status, QStringLiteral("Undid palette change. Swatches 02 and 09, 03 and 04, 07 and 10 are "
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Undid palette change. Swatches 02 and 09, 03 and 04, 07 and 10 are "
                                               "hard to tell apart with deuteranopia."));
     hueloft->set_rgb({255, 0, 0});
     hueloft->add_color();   // hard to tell from the green #2CA02C without green cones
-    EXPECT_EQ(hueloft->status, QStringLiteral("Added 1 color(s). Palette has 11 swatches. Swatches 02 and 09, 03 and "
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Added 1 color(s). Palette has 11 swatches. Swatches 02 and 09, 03 and "
                                               "04, 03 and 11 are hard to tell apart with deuteranopia, and 1 more pair."));
     EXPECT_TRUE(tagged(10));
 
@@ -344,5 +344,5 @@ TEST_F(PerceptualTest, lookAlikes_twoTiersNamedMarkedOnTheShelfAndCheckedAgainOn
     choose_vision("Normal vision");
     EXPECT_FALSE(tagged(2));
     hueloft->remove_color();
-    EXPECT_EQ(hueloft->status, QStringLiteral("Swatch removed. Undo is available."));
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Swatch removed. Undo is available."));
 }

@@ -58,12 +58,12 @@ protected:
         sv()->resize(W, H);  // spans: W - 5 = 200, H - 5 = 100
         strip()->resize(STRIP_W, HueStrip::HEIGHT);
         hueloft->draw_sv();
-        hueloft->pending_save.stop();
+        hueloft->pending_save().stop();
     }
 
-    ColorField *sv() { return hueloft->sv; }
-    HueStrip *strip() { return hueloft->hue_canvas; }
-    double slider_degrees() { return hueloft->hue_slider->value() / 1000.0; }
+    ColorField *sv() { return ui().sv(); }
+    HueStrip *strip() { return ui().hue_canvas(); }
+    double slider_degrees() { return ui().hue_slider()->value() / 1000.0; }
 
     static constexpr int W = 205, H = 105, STRIP_W = 361;
 };
@@ -87,8 +87,8 @@ TEST_F(PickersTest, pressOnTheFieldSetsSaturationAndValueAndPutsTheRingUnderTheP
     for (const Case &c : cases) {
         SCOPED_TRACE("pointer " + std::to_string(c.pointer.x()) + ", " + std::to_string(c.pointer.y()));
         hueloft->pick_sv(c.pointer);
-        EXPECT_DOUBLE_EQ(hueloft->s, c.s);
-        EXPECT_DOUBLE_EQ(hueloft->v, c.v);
+        EXPECT_DOUBLE_EQ(hueloft->s(), c.s);
+        EXPECT_DOUBLE_EQ(hueloft->v(), c.v);
         EXPECT_DOUBLE_EQ(sv()->marker().x(), c.ring.x());
         EXPECT_DOUBLE_EQ(sv()->marker().y(), c.ring.y());
     }
@@ -101,12 +101,12 @@ TEST_F(PickersTest, pickOnTheFieldConvertsRefreshesAndTakesTheFocus)
     const qint64 texture = sv()->texture().cacheKey();
 
     hueloft->pick_sv(QPointF(W - 3, 2));  // full saturation and value
-    EXPECT_EQ(hueloft->rgb, (Rgb{255, 0, 0}));
+    EXPECT_EQ(hueloft->rgb(), (Rgb{255, 0, 0}));
     hueloft->pick_sv(QPointF(2 + 200 * 0.5, 2 + 100 * 0.5));
-    EXPECT_EQ(hueloft->rgb, (Rgb{128, 64, 64}));  // 127.5 and 63.75 round to 128 and 64
-    EXPECT_EQ(hueloft->value_vars.at("HEX")->text(), "#804040");
+    EXPECT_EQ(hueloft->rgb(), (Rgb{128, 64, 64}));  // 127.5 and 63.75 round to 128 and 64
+    EXPECT_EQ(ui().value_field("HEX")->text(), "#804040");
     EXPECT_EQ(root->focusWidget(), sv());
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
     // Saturation and value alone move only the marker: the texture is not redrawn.
     EXPECT_FALSE(hueloft->pending_draw.isActive());
     EXPECT_EQ(sv()->texture().cacheKey(), texture);
@@ -115,17 +115,17 @@ TEST_F(PickersTest, pickOnTheFieldConvertsRefreshesAndTakesTheFocus)
 TEST_F(PickersTest, mouseOnTheFieldPicksOnPressAndOnDragWithTheLeftButton)
 {
     mouse(sv(), QEvent::MouseButtonPress, {52, 27}, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(hueloft->s, 0.25);
-    EXPECT_DOUBLE_EQ(hueloft->v, 0.75);
+    EXPECT_DOUBLE_EQ(hueloft->s(), 0.25);
+    EXPECT_DOUBLE_EQ(hueloft->v(), 0.75);
     mouse(sv(), QEvent::MouseMove, {-30, 500}, Qt::NoButton, Qt::LeftButton);  // dragged outside
-    EXPECT_DOUBLE_EQ(hueloft->s, 0);
-    EXPECT_DOUBLE_EQ(hueloft->v, 0);
+    EXPECT_DOUBLE_EQ(hueloft->s(), 0);
+    EXPECT_DOUBLE_EQ(hueloft->v(), 0);
     EXPECT_EQ(sv()->marker(), QPointF(2, H - 3));
     mouse(sv(), QEvent::MouseButtonRelease, {-30, 500}, Qt::LeftButton, Qt::NoButton);
     mouse(sv(), QEvent::MouseMove, {102, 52}, Qt::NoButton, Qt::NoButton);  // hovering picks nothing
     mouse(sv(), QEvent::MouseButtonPress, {102, 52}, Qt::RightButton, Qt::RightButton);
-    EXPECT_DOUBLE_EQ(hueloft->s, 0);
-    EXPECT_DOUBLE_EQ(hueloft->v, 0);
+    EXPECT_DOUBLE_EQ(hueloft->s(), 0);
+    EXPECT_DOUBLE_EQ(hueloft->v(), 0);
 }
 
 TEST_F(PickersTest, tinyFieldsUseASpanOfOnePixel)
@@ -136,8 +136,8 @@ TEST_F(PickersTest, tinyFieldsUseASpanOfOnePixel)
         hueloft->draw_sv();
         EXPECT_EQ(sv()->texture().size(), QSize(2, 2));
         hueloft->pick_sv(QPointF(2.5, 2.25));
-        EXPECT_DOUBLE_EQ(hueloft->s, 0.5);
-        EXPECT_DOUBLE_EQ(hueloft->v, 0.75);
+        EXPECT_DOUBLE_EQ(hueloft->s(), 0.5);
+        EXPECT_DOUBLE_EQ(hueloft->v(), 0.75);
         EXPECT_EQ(sv()->marker(), QPointF(2.5, 2.25));
         hueloft->pick_sv(QPointF(100, 100));
         EXPECT_EQ(sv()->marker(), QPointF(3, 3));
@@ -174,7 +174,7 @@ TEST_F(PickersTest, pressOnTheStripSetsTheHueAndTheSlider)
         SCOPED_TRACE("x " + std::to_string(c.x));
         hueloft->pending_draw.stop();
         hueloft->pick_hue(QPointF(c.x, 12));
-        EXPECT_DOUBLE_EQ(hueloft->h, c.h);
+        EXPECT_DOUBLE_EQ(hueloft->h(), c.h);
         EXPECT_DOUBLE_EQ(hueloft->hue_var, c.h * 360);
         EXPECT_DOUBLE_EQ(strip()->marker(), c.h * (STRIP_W - 1));
         EXPECT_TRUE(hueloft->pending_draw.isActive());  // a new hue redraws the texture
@@ -182,27 +182,27 @@ TEST_F(PickersTest, pressOnTheStripSetsTheHueAndTheSlider)
     }
     EXPECT_DOUBLE_EQ(hueloft->hue_var, 359.99964);
     EXPECT_DOUBLE_EQ(slider_degrees(), 360.0);  // the knob rounds to the nearest thousandth
-    EXPECT_DOUBLE_EQ(hueloft->h, 0.999999);     // and does not feed back
+    EXPECT_DOUBLE_EQ(hueloft->h(), 0.999999);     // and does not feed back
 }
 
 TEST_F(PickersTest, dragAlongTheStripFollowsThePointer)
 {
     mouse(strip(), QEvent::MouseButtonPress, {36, 5}, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(hueloft->h, 0.1);
+    EXPECT_DOUBLE_EQ(hueloft->h(), 0.1);
     mouse(strip(), QEvent::MouseMove, {120, 40}, Qt::NoButton, Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(hueloft->h, 1.0 / 3);
-    EXPECT_EQ(hueloft->rgb.r, hueloft->rgb.b);  // a green of the current saturation and value
-    EXPECT_GT(hueloft->rgb.g, hueloft->rgb.r);
+    EXPECT_DOUBLE_EQ(hueloft->h(), 1.0 / 3);
+    EXPECT_EQ(hueloft->rgb().r, hueloft->rgb().b);  // a green of the current saturation and value
+    EXPECT_GT(hueloft->rgb().g, hueloft->rgb().r);
     mouse(strip(), QEvent::MouseButtonRelease, {120, 40}, Qt::LeftButton, Qt::NoButton);
     mouse(strip(), QEvent::MouseMove, {300, 5}, Qt::NoButton, Qt::NoButton);
-    EXPECT_DOUBLE_EQ(hueloft->h, 1.0 / 3);
+    EXPECT_DOUBLE_EQ(hueloft->h(), 1.0 / 3);
 }
 
 TEST_F(PickersTest, narrowStripUsesASpanOfOnePixel)
 {
     strip()->resize(1, HueStrip::HEIGHT);
     hueloft->pick_hue(QPointF(0.5, 0));
-    EXPECT_DOUBLE_EQ(hueloft->h, 0.5);
+    EXPECT_DOUBLE_EQ(hueloft->h(), 0.5);
     EXPECT_DOUBLE_EQ(strip()->marker(), 0.5);
 }
 
@@ -215,33 +215,33 @@ TEST_F(PickersTest, rainbowOfTheStripCarriesTheHueMarker)
     EXPECT_DOUBLE_EQ(strip()->marker(), 200);
     EXPECT_EQ(strip()->rainbow().pixelColor(200, 10), QColor(0, 0, 255));
 
-    hueloft->draw_rainbow(hueloft->rainbow_rule, 0, 5);
-    EXPECT_EQ(hueloft->rainbow_rule->rainbow().size(), QSize(2, 5));
+    hueloft->draw_rainbow(ui().rainbow_rule(), 0, 5);
+    EXPECT_EQ(ui().rainbow_rule()->rainbow().size(), QSize(2, 5));
 }
 
 TEST_F(PickersTest, sliderAtItsRightEndIsRed)
 {
     hueloft->set_rgb({0, 255, 255}, false);
-    hueloft->hue_slider->triggerAction(QAbstractSlider::SliderToMaximum);  // as a user move
+    ui().hue_slider()->triggerAction(QAbstractSlider::SliderToMaximum);  // as a user move
     EXPECT_DOUBLE_EQ(hueloft->hue_var, 360);
-    EXPECT_EQ(hueloft->h, 0);
-    EXPECT_EQ(hueloft->rgb, (Rgb{255, 0, 0}));
+    EXPECT_EQ(hueloft->h(), 0);
+    EXPECT_EQ(hueloft->rgb(), (Rgb{255, 0, 0}));
     EXPECT_TRUE(hueloft->pending_draw.isActive());
 
-    hueloft->hue_slider->triggerAction(QAbstractSlider::SliderPageStepSub);  // to 350
-    EXPECT_DOUBLE_EQ(hueloft->h, 350.0 / 360);
+    ui().hue_slider()->triggerAction(QAbstractSlider::SliderPageStepSub);  // to 350
+    EXPECT_DOUBLE_EQ(hueloft->h(), 350.0 / 360);
 }
 
 TEST_F(PickersTest, programWritesOfTheHueDoNotFeedBack)
 {
     hueloft->set_rgb({255, 0, 0}, false);
-    hueloft->s = 0.5;
+    hueloft->current_color().s = 0.5;
     hueloft->updating = true;
     hueloft->hue_var = 120;
     hueloft->change_hue(120.0);
     hueloft->updating = false;
-    EXPECT_EQ(hueloft->h, 0);
-    EXPECT_EQ(hueloft->rgb, (Rgb{255, 0, 0}));
+    EXPECT_EQ(hueloft->h(), 0);
+    EXPECT_EQ(hueloft->rgb(), (Rgb{255, 0, 0}));
 }
 
 TEST_F(PickersTest, hueKeysStepOneDegreeAroundTheCircle)
@@ -264,12 +264,12 @@ TEST_F(PickersTest, hueKeysStepOneDegreeAroundTheCircle)
         EXPECT_TRUE(outcome.claimed_from_shortcuts);
         EXPECT_TRUE(outcome.accepted);
         EXPECT_DOUBLE_EQ(hueloft->hue_var, c.degrees);
-        EXPECT_DOUBLE_EQ(hueloft->h, c.degrees / 360);
+        EXPECT_DOUBLE_EQ(hueloft->h(), c.degrees / 360);
         EXPECT_DOUBLE_EQ(slider_degrees(), c.degrees);
         EXPECT_TRUE(hueloft->pending_draw.isActive());
     }
     // One step right from 359.5 degrees wraps to 0.5.
-    hueloft->h = 359.5 / 360;
+    hueloft->current_color().h = 359.5 / 360;
     hueloft->nudge_hue(1);
     EXPECT_NEAR(hueloft->hue_var, 0.5, 1e-9);
 }
@@ -303,8 +303,8 @@ TEST_F(PickersTest, fieldArrowsNudgeSaturationAndValue)
         double s, v;
     };
     hueloft->set_rgb({128, 64, 64}, false);
-    hueloft->s = 0.5;
-    hueloft->v = 0.5;
+    hueloft->current_color().s = 0.5;
+    hueloft->current_color().v = 0.5;
     hueloft->pending_draw.stop();
     const Case cases[] = {
         {Qt::Key_Left, 0.49, 0.5},
@@ -314,8 +314,8 @@ TEST_F(PickersTest, fieldArrowsNudgeSaturationAndValue)
     };
     for (const Case &c : cases) {
         press(sv(), c.key);
-        EXPECT_NEAR(hueloft->s, c.s, 1e-12) << c.key;
-        EXPECT_NEAR(hueloft->v, c.v, 1e-12) << c.key;
+        EXPECT_NEAR(hueloft->s(), c.s, 1e-12) << c.key;
+        EXPECT_NEAR(hueloft->v(), c.v, 1e-12) << c.key;
     }
     EXPECT_FALSE(hueloft->pending_draw.isActive());  // only the marker moved
 }
@@ -323,21 +323,21 @@ TEST_F(PickersTest, fieldArrowsNudgeSaturationAndValue)
 TEST_F(PickersTest, rightAtFullSaturationStillRefreshesAndSchedulesASave)
 {
     hueloft->set_rgb({255, 0, 0}, false);
-    ASSERT_EQ(hueloft->s, 1);
-    hueloft->pending_save.stop();
-    hueloft->value_vars.at("HEX")->setText(QStringLiteral("typed"));
+    ASSERT_EQ(hueloft->s(), 1);
+    hueloft->pending_save().stop();
+    ui().value_field("HEX")->setText(QStringLiteral("typed"));
     sv()->set_marker(QPointF(-50, -50));
 
     const KeyOutcome outcome = press(sv(), Qt::Key_Right);
     EXPECT_TRUE(outcome.accepted);
-    EXPECT_EQ(hueloft->s, 1);
-    EXPECT_EQ(hueloft->value_vars.at("HEX")->text(), "#FF0000");
+    EXPECT_EQ(hueloft->s(), 1);
+    EXPECT_EQ(ui().value_field("HEX")->text(), "#FF0000");
     EXPECT_EQ(sv()->marker(), QPointF(W - 3, 2));
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
 
     hueloft->nudge(-5, 7);  // clamped both ways
-    EXPECT_EQ(hueloft->s, 0);
-    EXPECT_EQ(hueloft->v, 1);
+    EXPECT_EQ(hueloft->s(), 0);
+    EXPECT_EQ(hueloft->v(), 1);
 }
 
 TEST_F(PickersTest, burstOfRedrawRequestsRedrawsOnce)
@@ -392,7 +392,7 @@ TEST_F(WorkbenchTest, firstFrameOfTheWindowShowsTheFieldsPicture)
     for (int i = 0; i < 100 && !hueloft->sv_painted; ++i)
         QCoreApplication::processEvents();
     ASSERT_TRUE(hueloft->sv_painted);
-    ColorField *field = hueloft->sv;
+    ColorField *field = ui().sv();
     const QSize drawable(field->width() - 2 * ColorField::RING, field->height() - 2 * ColorField::RING);
     EXPECT_EQ(field->texture().size(), drawable);
     EXPECT_GT(field->marker().x(), ColorField::RING);  // placed for the field's size, not left at its corner
@@ -412,6 +412,6 @@ TEST_F(WorkbenchTest, firstFrameShowsAHueChosenWhileTheWindowAppears)
     for (int i = 0; i < 100 && !hueloft->sv_painted; ++i)
         QCoreApplication::processEvents();
     ASSERT_TRUE(hueloft->sv_painted);
-    const QImage &picture = hueloft->sv->texture();
+    const QImage &picture = ui().sv()->texture();
     EXPECT_EQ(picture.pixelColor(picture.width() - 1, 0), QColor(255, 0, 0));  // full saturation and value
 }

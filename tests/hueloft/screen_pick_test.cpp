@@ -4,6 +4,7 @@
 
 #include "hueloft/widgets/channel_spin_box.h"
 #include "hueloft/widgets/color_field.h"
+#include "scripted_screen_picker.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -72,33 +73,33 @@ TEST_F(ScreenPickTest, outcomes_setTheColorOrOnlyReport)
         make();
         use_scripted_picker();
         hueloft->add_color();
-        const Palette palette = hueloft->colors;
-        const size_t undo_depth = hueloft->undo_stack.size();
-        const std::optional<int> selected = hueloft->selected_index;
-        const double hue = hueloft->h;
-        hueloft->pending_save.stop();
+        const Palette palette = hueloft->colors();
+        const size_t undo_depth = hueloft->undo_stack().size();
+        const std::optional<int> selected = hueloft->selected_index();
+        const double hue = hueloft->h();
+        hueloft->pending_save().stop();
         picker->outcomes = {row.pick};
 
         hueloft->pick_screen();
         EXPECT_EQ(picker->picks, 1);
         EXPECT_TRUE(hueloft->picking);
-        EXPECT_FALSE(hueloft->pending_save.isActive()) << "nothing changes before the answer";
+        EXPECT_FALSE(hueloft->pending_save().isActive()) << "nothing changes before the answer";
         ASSERT_TRUE(picker->answer());
 
         EXPECT_FALSE(hueloft->picking);
-        EXPECT_EQ(hueloft->rgb, row.color);
-        EXPECT_EQ(hueloft->status, row.status);
-        EXPECT_EQ(hueloft->status_label->text(), row.status);
+        EXPECT_EQ(hueloft->rgb(), row.color);
+        EXPECT_EQ(hueloft->status(), row.status);
+        EXPECT_EQ(ui().status_label()->text(), row.status);
         const bool picked = row.status.startsWith(QLatin1String("Picked"));
-        EXPECT_EQ(hueloft->pending_save.isActive(), picked) << "a pick saves like an applied value";
+        EXPECT_EQ(hueloft->pending_save().isActive(), picked) << "a pick saves like an applied value";
         if (picked)
-            EXPECT_EQ(hueloft->value_vars.at(QStringLiteral("HEX"))->text(), colors::rgb_hex(row.color));
+            EXPECT_EQ(ui().value_field(QStringLiteral("HEX"))->text(), colors::rgb_hex(row.color));
         else
-            EXPECT_EQ(hueloft->h, hue);
+            EXPECT_EQ(hueloft->h(), hue);
         // A pick is no palette change.
-        EXPECT_EQ(hueloft->colors, palette);
-        EXPECT_EQ(hueloft->undo_stack.size(), undo_depth);
-        EXPECT_EQ(hueloft->selected_index, selected);
+        EXPECT_EQ(hueloft->colors(), palette);
+        EXPECT_EQ(hueloft->undo_stack().size(), undo_depth);
+        EXPECT_EQ(hueloft->selected_index(), selected);
     }
 }
 
@@ -110,12 +111,12 @@ TEST_F(ScreenPickTest, secondRequestWhilePicking_isIgnored)
     EXPECT_EQ(picker->picks, 1);
     ASSERT_TRUE(picker->answer());
     EXPECT_FALSE(picker->answer());
-    EXPECT_EQ(hueloft->rgb, (Rgb{1, 2, 3}));
+    EXPECT_EQ(hueloft->rgb(), (Rgb{1, 2, 3}));
     // Once it has ended, the next one starts.
     hueloft->pick_screen();
     EXPECT_EQ(picker->picks, 2);
     ASSERT_TRUE(picker->answer());
-    EXPECT_EQ(hueloft->rgb, (Rgb{4, 5, 6}));
+    EXPECT_EQ(hueloft->rgb(), (Rgb{4, 5, 6}));
 }
 
 TEST_F(ScreenPickTest, button_sitsAfterPasteColorAndStartsAPick)
@@ -142,7 +143,7 @@ TEST_F(ScreenPickTest, button_sitsAfterPasteColorAndStartsAPick)
     EXPECT_EQ(picker->picks, 1);
     picker->outcomes = {ScreenPick::cancelled()};
     picker->answer();
-    EXPECT_EQ(hueloft->status, CANCELLED);
+    EXPECT_EQ(hueloft->status(), CANCELLED);
 }
 
 TEST_F(ScreenPickTest, chord_startsAPickFromEveryWidget)
@@ -151,11 +152,11 @@ TEST_F(ScreenPickTest, chord_startsAPickFromEveryWidget)
     QApplication::setActiveWindow(root.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
     const std::pair<const char *, QWidget *> targets[] = {
-        {"HEX field", hueloft->value_vars.at(QStringLiteral("HEX"))},
-        {"channel spin box", hueloft->channels[0]},
-        {"name field", hueloft->name_field},
-        {"drop-down", hueloft->harmony_combo},
-        {"color field", hueloft->sv},
+        {"HEX field", ui().value_field(QStringLiteral("HEX"))},
+        {"channel spin box", ui().channel(0)},
+        {"name field", ui().name_field()},
+        {"drop-down", ui().harmony_combo()},
+        {"color field", ui().sv()},
         {"button", pick_button()},
     };
     for (const auto &[name, widget] : targets) {
@@ -173,8 +174,8 @@ TEST_F(ScreenPickTest, chord_startsAPickFromEveryWidget)
         ASSERT_TRUE(picker->answer());
     }
     // Ctrl+E and Ctrl+Alt+Shift+E are no chords.
-    QTest::keyClick(hueloft->sv, Qt::Key_E, Qt::ControlModifier);
-    QTest::keyClick(hueloft->sv, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    QTest::keyClick(ui().sv(), Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(ui().sv(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     EXPECT_EQ(picker->picks, 6);
 }
 
@@ -192,8 +193,8 @@ TEST_F(ScreenPickTest, afterThePick_theStartingControlHasTheFocusAgain)
         ScreenPick outcome;
     } rows[] = {
         {"button, picked", pick_button(), true, ScreenPick::picked({1, 2, 3})},
-        {"HEX field, cancelled", hueloft->value_vars.at(QStringLiteral("HEX")), false, ScreenPick::cancelled()},
-        {"color field, failed", hueloft->sv, false, ScreenPick::failed()},
+        {"HEX field, cancelled", ui().value_field(QStringLiteral("HEX")), false, ScreenPick::cancelled()},
+        {"color field, failed", ui().sv(), false, ScreenPick::failed()},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -231,9 +232,9 @@ TEST_F(ScreenPickTest, offscreenPicker_failsLater)
     hueloft->screen_picker = make_screen_picker();
     hueloft->set_status(QStringLiteral("ready"));
     hueloft->pick_screen();
-    EXPECT_EQ(hueloft->status, QStringLiteral("ready")) << "the answer comes from the event loop";
+    EXPECT_EQ(hueloft->status(), QStringLiteral("ready")) << "the answer comes from the event loop";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !hueloft->picking; }, 5000));
-    EXPECT_EQ(hueloft->status, UNAVAILABLE);
-    EXPECT_EQ(hueloft->rgb, (Rgb{139, 232, 216}));
+    EXPECT_EQ(hueloft->status(), UNAVAILABLE);
+    EXPECT_EQ(hueloft->rgb(), (Rgb{139, 232, 216}));
     EXPECT_FALSE(hueloft->picking);
 }

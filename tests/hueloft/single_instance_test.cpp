@@ -2,7 +2,7 @@
 // running window to the front, its server's answers to clients good and bad, and the real
 // program started twice on one workspace.
 #include "hueloft/platform/single_instance.h"
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 #include "other_user.h"
 
 #include "colors/colors.h"

@@ -1,6 +1,6 @@
 // The workspace file: where it lies, how it is written and read, and how the
 // workbench loads, saves and closes around it.
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 #include "other_user.h"
 #include "workbench_fixture.h"
 
@@ -72,16 +72,6 @@ QString kept_copy(const QString &status)
     const QRegularExpressionMatch match = KEPT.match(status);
     return match.hasMatch() ? match.captured(1) : QString();
 }
-
-// Folder flushes fail while it lives, as in a folder that the user may write but not read.
-class FailingFolderFlush {
-public:
-    FailingFolderFlush()
-    {
-        folder_flush = [](const QString &) { throw FileError(QStringLiteral("Permission denied")); };
-    }
-    ~FailingFolderFlush() { folder_flush = flush_folder; }
-};
 
 #ifndef _WIN32
 bool make_fifo(const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
@@ -261,11 +251,11 @@ TEST(ReplaceWithBackup, pathWithoutFileNameIsRefusedBeforeAnythingIsWritten)
 
 TEST_F(WorkbenchTest, missingFileChangesNothing)
 {
-    EXPECT_EQ(hueloft->status, START_STATUS);
-    EXPECT_EQ(hueloft->name, DEFAULT_NAME);
-    EXPECT_EQ(hueloft->rgb, START_COLOR);
+    EXPECT_EQ(hueloft->status(), START_STATUS);
+    EXPECT_EQ(hueloft->name(), DEFAULT_NAME);
+    EXPECT_EQ(hueloft->rgb(), START_COLOR);
     EXPECT_FALSE(QFileInfo::exists(state_file()));
-    EXPECT_FALSE(hueloft->pending_save.isActive());
+    EXPECT_FALSE(hueloft->pending_save().isActive());
 }
 
 TEST_F(WorkbenchTest, saveThenLoad_roundTripsOddNames)
@@ -285,24 +275,24 @@ TEST_F(WorkbenchTest, saveThenLoad_roundTripsOddNames)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name.toStdString());
         make();
-        hueloft->colors = palette;
+        set_colors(*hueloft, palette);
         hueloft->set_name(row.name);
         hueloft->set_rgb(Rgb{128, 128, 128});
         ASSERT_TRUE(hueloft->save_state());
-        EXPECT_EQ(hueloft->name, row.name);  // the field keeps its spaces
+        EXPECT_EQ(hueloft->name(), row.name);  // the field keeps its spaces
         EXPECT_EQ(read_bytes(state_file()), document(row.saved, palette, Rgb{128, 128, 128}));
 
         make();
-        EXPECT_EQ(hueloft->name, row.saved);
-        EXPECT_EQ(hueloft->colors, palette);
-        EXPECT_EQ(hueloft->rgb, (Rgb{128, 128, 128}));
-        EXPECT_EQ(hueloft->h, 0);  // a gray: hue, saturation and value come from the color
-        EXPECT_EQ(hueloft->s, 0);
-        EXPECT_DOUBLE_EQ(hueloft->v, 128 / 255.0);
-        EXPECT_FALSE(hueloft->selected_index.has_value());
-        EXPECT_TRUE(hueloft->undo_stack.empty());
-        EXPECT_EQ(hueloft->status, START_STATUS);
-        EXPECT_FALSE(hueloft->pending_save.isActive());
+        EXPECT_EQ(hueloft->name(), row.saved);
+        EXPECT_EQ(hueloft->colors(), palette);
+        EXPECT_EQ(hueloft->rgb(), (Rgb{128, 128, 128}));
+        EXPECT_EQ(hueloft->h(), 0);  // a gray: hue, saturation and value come from the color
+        EXPECT_EQ(hueloft->s(), 0);
+        EXPECT_DOUBLE_EQ(hueloft->v(), 128 / 255.0);
+        EXPECT_FALSE(hueloft->selected_index().has_value());
+        EXPECT_TRUE(hueloft->undo_stack().empty());
+        EXPECT_EQ(hueloft->status(), START_STATUS);
+        EXPECT_FALSE(hueloft->pending_save().isActive());
     }
 }
 
@@ -327,14 +317,14 @@ TEST_F(WorkbenchTest, loadOfRejectedFile_keepsDefaultsAndTheFile)
         SCOPED_TRACE(row.what);
         write_bytes(state_file(), row.bytes);
         make();
-        const QString copy = kept_copy(hueloft->status);
-        ASSERT_FALSE(copy.isEmpty()) << hueloft->status.toStdString();
+        const QString copy = kept_copy(hueloft->status());
+        ASSERT_FALSE(copy.isEmpty()) << hueloft->status().toStdString();
         EXPECT_EQ(read_bytes(dir.filePath(copy)), row.bytes);
         EXPECT_TRUE(QFile::remove(dir.filePath(copy)));
-        EXPECT_EQ(hueloft->name, DEFAULT_NAME);
-        EXPECT_EQ(hueloft->rgb, START_COLOR);
-        EXPECT_EQ(hueloft->colors.size(), 5u);
-        EXPECT_FALSE(hueloft->pending_save.isActive());
+        EXPECT_EQ(hueloft->name(), DEFAULT_NAME);
+        EXPECT_EQ(hueloft->rgb(), START_COLOR);
+        EXPECT_EQ(hueloft->colors().size(), 5u);
+        EXPECT_FALSE(hueloft->pending_save().isActive());
         EXPECT_EQ(read_bytes(state_file()), row.bytes);
         EXPECT_FALSE(QFileInfo::exists(backup_path(state_file())));
     }
@@ -351,8 +341,8 @@ TEST_F(WorkbenchTest, unreadableWorkspace_survivesTheSavesThatFollow)
     const QByteArray original = "\xef\xbb\xbf" + document("Months of work", forty, forty[0]);
     write_bytes(state_file(), original);
     make();
-    const QString copy = kept_copy(hueloft->status);
-    ASSERT_FALSE(copy.isEmpty()) << hueloft->status.toStdString();
+    const QString copy = kept_copy(hueloft->status());
+    ASSERT_FALSE(copy.isEmpty()) << hueloft->status().toStdString();
     ASSERT_TRUE(hueloft->close());
     make();
     hueloft->select_swatch(0);
@@ -396,7 +386,6 @@ TEST(KeepUnreadableCopy, namesTheCopyAfterTheTimeAndNeverReplacesOne)
     }
 }
 
-#ifndef _WIN32
 // When the copy cannot be written (here a disk with no room), nothing may replace the
 // file in this run: every save fails, and closing asks.
 TEST_F(WorkbenchTest, unreadableWorkspaceThatCannotBeCopied_isNeverReplaced)
@@ -404,28 +393,27 @@ TEST_F(WorkbenchTest, unreadableWorkspaceThatCannotBeCopied_isNeverReplaced)
     const QByteArray original = "\xef\xbb\xbf" + document("Kept", Palette(60, Rgb{1, 2, 3}), Rgb{1, 2, 3});
     write_bytes(state_file(), original);
     {
-        FileSizeLimit limit(64);
+        FullDisk limit(*writer, 64);
         make();
     }
-    EXPECT_EQ(hueloft->status, LOAD_FAILED);
+    EXPECT_EQ(hueloft->status(), LOAD_FAILED);
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files).isEmpty());
     hueloft->set_name("Other");
     EXPECT_FALSE(hueloft->save_state());
-    EXPECT_EQ(hueloft->status, SAVE_FAILED);
+    EXPECT_EQ(hueloft->status(), SAVE_FAILED);
     dialogs->answers = {false};
     EXPECT_FALSE(hueloft->close());
     EXPECT_EQ(dialogs->requests.size(), 1u);
     EXPECT_EQ(read_bytes(state_file()), original);
     EXPECT_FALSE(QFileInfo::exists(backup_path(state_file())));
 }
-#endif
 
 TEST_F(WorkbenchTest, loadOfFolderAtThePath_keepsDefaults)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir("workspace.json"));
     make();
-    EXPECT_EQ(hueloft->status, LOAD_FAILED);
-    EXPECT_EQ(hueloft->name, DEFAULT_NAME);
+    EXPECT_EQ(hueloft->status(), LOAD_FAILED);
+    EXPECT_EQ(hueloft->name(), DEFAULT_NAME);
     EXPECT_TRUE(QFileInfo(state_file()).isDir());
 }
 
@@ -435,9 +423,9 @@ TEST_F(WorkbenchTest, loadAcceptsWindowsLineEndings)
     QByteArray bytes = colors::encode_workspace("Crlf", palette, palette[1]).toUtf8();
     write_bytes(state_file(), bytes.replace("\n", "\r\n"));
     make();
-    EXPECT_EQ(hueloft->name, "Crlf");
-    EXPECT_EQ(hueloft->colors, palette);
-    EXPECT_EQ(hueloft->rgb, palette[1]);
+    EXPECT_EQ(hueloft->name(), "Crlf");
+    EXPECT_EQ(hueloft->colors(), palette);
+    EXPECT_EQ(hueloft->rgb(), palette[1]);
 }
 
 TEST_F(WorkbenchTest, backupSequenceAfterAFailedLoad)
@@ -445,14 +433,14 @@ TEST_F(WorkbenchTest, backupSequenceAfterAFailedLoad)
     const QByteArray rejected = "\xef\xbb\xbf{ rejected";
     write_bytes(state_file(), rejected);
     make();
-    ASSERT_FALSE(kept_copy(hueloft->status).isEmpty()) << hueloft->status.toStdString();
-    const QString load_status = hueloft->status;
+    ASSERT_FALSE(kept_copy(hueloft->status()).isEmpty()) << hueloft->status().toStdString();
+    const QString load_status = hueloft->status();
 
     ASSERT_TRUE(hueloft->save_state());
     const QByteArray first = read_bytes(state_file());
-    EXPECT_EQ(first, document(DEFAULT_NAME, hueloft->colors, START_COLOR));
+    EXPECT_EQ(first, document(DEFAULT_NAME, hueloft->colors(), START_COLOR));
     EXPECT_EQ(read_bytes(backup_path(state_file())), rejected);
-    EXPECT_EQ(hueloft->status, load_status);  // a successful save reports nothing
+    EXPECT_EQ(hueloft->status(), load_status);  // a successful save reports nothing
 
     hueloft->set_name("Second");
     ASSERT_TRUE(hueloft->save_state());
@@ -471,20 +459,20 @@ TEST_F(WorkbenchTest, nameOutOfRange_refusesToSaveAndTouchesNothing)
                             QStringLiteral(" ") + QString(81, u'n') + QStringLiteral(" ")};
     for (const QString &bad : rows) {
         SCOPED_TRACE(bad.toStdString());
-        hueloft->state_path = dir.filePath("not yet/workspace.json");
+        hueloft->workspace().set_path(dir.filePath("not yet/workspace.json"));
         hueloft->set_name(bad);
         EXPECT_FALSE(hueloft->save_state());
-        EXPECT_EQ(hueloft->status, NAME_REFUSED);
-        EXPECT_EQ(hueloft->name, bad);
+        EXPECT_EQ(hueloft->status(), NAME_REFUSED);
+        EXPECT_EQ(hueloft->name(), bad);
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("not yet")));
     }
 }
 
 TEST_F(WorkbenchTest, savesIntoMissingFolders)
 {
-    hueloft->state_path = dir.filePath("a/b c/\u00e9/workspace.json");
+    hueloft->workspace().set_path(dir.filePath("a/b c/\u00e9/workspace.json"));
     ASSERT_TRUE(hueloft->save_state());
-    EXPECT_EQ(read_bytes(hueloft->state_path), document(DEFAULT_NAME, hueloft->colors, START_COLOR));
+    EXPECT_EQ(read_bytes(hueloft->state_path()), document(DEFAULT_NAME, hueloft->colors(), START_COLOR));
 }
 
 // Each row sets up a failure; the save must report it and leave the workspace file alone.
@@ -518,82 +506,80 @@ TEST_F(WorkbenchTest, fileErrorsWhileSaving_reportAndLoseNothing)
             write_bytes(state_file(), old);
         row.arrange();
         make();
-        hueloft->state_path = row.state;
-        hueloft->colors = big;
+        hueloft->workspace().set_path(row.state);
+        set_colors(*hueloft, big);
         hueloft->set_name("New");
 
         EXPECT_FALSE(hueloft->save_state());
-        EXPECT_EQ(hueloft->status, SAVE_FAILED);
-        EXPECT_EQ(hueloft->colors, big);
-        EXPECT_EQ(hueloft->name, "New");
+        EXPECT_EQ(hueloft->status(), SAVE_FAILED);
+        EXPECT_EQ(hueloft->colors(), big);
+        EXPECT_EQ(hueloft->name(), "New");
         if (row.old_file)
             EXPECT_EQ(read_bytes(state_file()), old);
         else
             EXPECT_FALSE(QFileInfo(row.state).isFile());
         EXPECT_FALSE(hueloft->save_state());  // and again on every save
-        EXPECT_EQ(hueloft->status, SAVE_FAILED);
+        EXPECT_EQ(hueloft->status(), SAVE_FAILED);
     }
 }
 
-#ifndef _WIN32
 TEST_F(WorkbenchTest, fullDiskWhileSaving_keepsTheWorkspaceFile)
 {
     const Palette small{{1, 1, 1}};
     const QByteArray old = document("Old", small, small[0]);
     write_bytes(state_file(), old);
     make();
-    ASSERT_EQ(hueloft->name, "Old");
-    hueloft->colors = Palette(128, Rgb{200, 100, 50});
+    ASSERT_EQ(hueloft->name(), "Old");
+    set_colors(*hueloft, Palette(128, Rgb{200, 100, 50}));
     {
         // Room for the backup copy, none for the new 128-color document.
-        FileSizeLimit limit(1024);
+        FullDisk limit(*writer, 1024);
         EXPECT_FALSE(hueloft->save_state());
     }
-    EXPECT_EQ(hueloft->status, SAVE_FAILED);
+    EXPECT_EQ(hueloft->status(), SAVE_FAILED);
     EXPECT_EQ(read_bytes(state_file()), old);
     EXPECT_EQ(read_bytes(backup_path(state_file())), old);
-    EXPECT_EQ(hueloft->colors.size(), 128u);
+    EXPECT_EQ(hueloft->colors().size(), 128u);
     {
-        FileSizeLimit limit(16);  // not even room for the backup
+        FullDisk limit(*writer, 16);  // not even room for the backup
         EXPECT_FALSE(hueloft->save_state());
     }
     EXPECT_EQ(read_bytes(state_file()), old);
     EXPECT_TRUE(hueloft->save_state());  // the disk has room again
-    EXPECT_EQ(read_bytes(state_file()), document("Old", hueloft->colors, hueloft->rgb));
+    EXPECT_EQ(read_bytes(state_file()), document("Old", hueloft->colors(), hueloft->rgb()));
 }
-#endif
 
 // ---- the debounce ----
 
 TEST_F(WorkbenchTest, twentyChanges_oneSaveAfterTheLast)
 {
-    EXPECT_FALSE(hueloft->pending_save.isActive());
+    EXPECT_FALSE(hueloft->pending_save().isActive());
     for (int i = 0; i < 20; ++i)
         hueloft->set_name(QStringLiteral("Name %1").arg(i));
-    EXPECT_TRUE(hueloft->pending_save.isActive());
-    EXPECT_TRUE(hueloft->pending_save.isSingleShot());
-    EXPECT_EQ(hueloft->pending_save.interval(), SAVE_DELAY_MS);
-    EXPECT_GT(hueloft->pending_save.remainingTime(), SAVE_DELAY_MS - 100);
+    EXPECT_TRUE(hueloft->pending_save().isActive());
+    EXPECT_TRUE(hueloft->pending_save().isSingleShot());
+    EXPECT_EQ(hueloft->pending_save().interval(), SAVE_DELAY_MS);
+    EXPECT_GT(hueloft->pending_save().remainingTime(), SAVE_DELAY_MS - 100);
     EXPECT_FALSE(QFileInfo::exists(state_file()));
 
     for (int i = 0; i < 20; ++i)
         hueloft->save_soon();
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
     EXPECT_FALSE(QFileInfo::exists(state_file()));
 
     // What the timer runs when it fires.
-    hueloft->pending_save.stop();
+    hueloft->pending_save().stop();
     ASSERT_TRUE(hueloft->save_state());
-    EXPECT_EQ(read_bytes(state_file()), document("Name 19", hueloft->colors, hueloft->rgb));
+    EXPECT_EQ(read_bytes(state_file()), document("Name 19", hueloft->colors(), hueloft->rgb()));
 }
 
 TEST_F(WorkbenchTest, blankNameMessageAppearsWhenTheScheduledSaveRuns)
 {
     hueloft->set_name("  ");
-    EXPECT_TRUE(hueloft->pending_save.isActive());
-    EXPECT_EQ(hueloft->status, START_STATUS);
+    EXPECT_TRUE(hueloft->pending_save().isActive());
+    EXPECT_EQ(hueloft->status(), START_STATUS);
     hueloft->save_state();
-    EXPECT_EQ(hueloft->status, NAME_REFUSED);
+    EXPECT_EQ(hueloft->status(), NAME_REFUSED);
 }
 
 // ---- closing ----
@@ -601,18 +587,18 @@ TEST_F(WorkbenchTest, blankNameMessageAppearsWhenTheScheduledSaveRuns)
 TEST_F(WorkbenchTest, closeSavesAtOnceAndAsksNothing)
 {
     hueloft->set_name("Closing");
-    ASSERT_TRUE(hueloft->pending_save.isActive());
+    ASSERT_TRUE(hueloft->pending_save().isActive());
     EXPECT_TRUE(hueloft->close());
     EXPECT_TRUE(dialogs->requests.empty());
-    EXPECT_EQ(read_bytes(state_file()), document("Closing", hueloft->colors, hueloft->rgb));
-    EXPECT_FALSE(hueloft->pending_save.isActive());
+    EXPECT_EQ(read_bytes(state_file()), document("Closing", hueloft->colors(), hueloft->rgb()));
+    EXPECT_FALSE(hueloft->pending_save().isActive());
 }
 
 TEST_F(WorkbenchTest, closeAfterFailedSave_asksAndNoKeepsEverything)
 {
     write_bytes(dir.filePath("blocker"), "file");
-    hueloft->state_path = dir.filePath("blocker/workspace.json");
-    hueloft->colors = Palette{{5, 6, 7}};
+    hueloft->workspace().set_path(dir.filePath("blocker/workspace.json"));
+    set_colors(*hueloft, Palette{{5, 6, 7}});
     hueloft->set_name("Unsaved");
     dialogs->answers = {false};
 
@@ -621,9 +607,9 @@ TEST_F(WorkbenchTest, closeAfterFailedSave_asksAndNoKeepsEverything)
     EXPECT_EQ(dialogs->requests[0].kind, "ask");
     EXPECT_EQ(dialogs->requests[0].title, "Workspace not saved");
     EXPECT_EQ(dialogs->requests[0].text, "Your latest workspace could not be saved. Close anyway?");
-    EXPECT_EQ(hueloft->status, SAVE_FAILED);
-    EXPECT_EQ(hueloft->name, "Unsaved");
-    EXPECT_EQ(hueloft->colors, (Palette{{5, 6, 7}}));
+    EXPECT_EQ(hueloft->status(), SAVE_FAILED);
+    EXPECT_EQ(hueloft->name(), "Unsaved");
+    EXPECT_EQ(hueloft->colors(), (Palette{{5, 6, 7}}));
     EXPECT_EQ(read_bytes(dir.filePath("blocker")), "file");
 
     dialogs->answers = {true};
@@ -636,7 +622,7 @@ TEST_F(WorkbenchTest, closeWithBlankName_asks)
     hueloft->set_name(" ");
     dialogs->answers = {false};
     EXPECT_FALSE(hueloft->close());
-    EXPECT_EQ(hueloft->status, NAME_REFUSED);
+    EXPECT_EQ(hueloft->status(), NAME_REFUSED);
     EXPECT_EQ(dialogs->requests.size(), 1u);
     EXPECT_FALSE(QFileInfo::exists(state_file()));
 }
@@ -671,8 +657,8 @@ TEST_F(WorkbenchTest, workspaceLink_isSavedThroughTheFileItLeadsTo)
         write_bytes(row.file, document("Shared", palette, palette[1]));
 
         make();
-        EXPECT_EQ(hueloft->name, "Shared");
-        EXPECT_EQ(hueloft->colors, palette);
+        EXPECT_EQ(hueloft->name(), "Shared");
+        EXPECT_EQ(hueloft->colors(), palette);
         hueloft->set_name("Shared twice");
         ASSERT_TRUE(hueloft->save_state());
         EXPECT_TRUE(QFileInfo(state_file()).isSymLink());
@@ -690,10 +676,10 @@ TEST_F(WorkbenchTest, linkToNothingYet_firstSaveCreatesItsFile)
 {
     ASSERT_TRUE(QFile::link(dir.filePath("later/real.json"), state_file()));
     make();
-    EXPECT_EQ(hueloft->status, START_STATUS);
+    EXPECT_EQ(hueloft->status(), START_STATUS);
     ASSERT_TRUE(hueloft->save_state());
     EXPECT_TRUE(QFileInfo(state_file()).isSymLink());
-    EXPECT_EQ(read_bytes(dir.filePath("later/real.json")), document(DEFAULT_NAME, hueloft->colors, START_COLOR));
+    EXPECT_EQ(read_bytes(dir.filePath("later/real.json")), document(DEFAULT_NAME, hueloft->colors(), START_COLOR));
 }
 
 // A pipe, a device, a folder or a loop of links at the workspace path: the start does not
@@ -733,11 +719,11 @@ TEST_F(WorkbenchTest, specialFilesAtTheWorkspacePath_areNeitherReadNorReplaced)
             continue;
         }
         make();
-        EXPECT_EQ(hueloft->status, LOAD_FAILED);
-        EXPECT_EQ(hueloft->name, DEFAULT_NAME);
+        EXPECT_EQ(hueloft->status(), LOAD_FAILED);
+        EXPECT_EQ(hueloft->name(), DEFAULT_NAME);
         hueloft->set_name("New");
         EXPECT_FALSE(hueloft->save_state());
-        EXPECT_EQ(hueloft->status, SAVE_FAILED);
+        EXPECT_EQ(hueloft->status(), SAVE_FAILED);
         EXPECT_TRUE(row.still_there(state_file()));
         dialogs->answers = {true};
         EXPECT_TRUE(hueloft->close());
@@ -790,12 +776,12 @@ TEST(ReplaceWithBackup, siblingLinksAreReplacedNotFollowed_pipesAreRefused)
 TEST_F(WorkbenchTest, openPaletteOfAPipe_isRefusedAtOnce)
 {
     ASSERT_TRUE(make_fifo(dir.filePath("palette.json")));
-    const Palette before = hueloft->colors;
+    const Palette before = hueloft->colors();
     dialogs->paths = {dir.filePath("palette.json")};
     hueloft->import_json();
-    EXPECT_EQ(hueloft->status, "Could not open palette: It is not a file but a folder, a device or a pipe.");
-    EXPECT_EQ(hueloft->colors, before);
-    EXPECT_TRUE(hueloft->undo_stack.empty());
+    EXPECT_EQ(hueloft->status(), "Could not open palette: It is not a file but a folder, a device or a pipe.");
+    EXPECT_EQ(hueloft->colors(), before);
+    EXPECT_TRUE(hueloft->undo_stack().empty());
 }
 #endif
 
@@ -805,14 +791,14 @@ TEST_F(WorkbenchTest, openPaletteOfAPipe_isRefusedAtOnce)
 // cannot be flushed afterwards.
 TEST_F(WorkbenchTest, folderFlushThatFails_doesNotFailTheSave)
 {
-    FailingFolderFlush failing;
-    write_bytes(state_file(), document("Old", hueloft->colors, START_COLOR));
+    FailingFolderFlush failing(*writer);
+    write_bytes(state_file(), document("Old", hueloft->colors(), START_COLOR));
     make();
     hueloft->set_name("Flushed or not");
     EXPECT_TRUE(hueloft->save_state());
-    EXPECT_EQ(hueloft->status, START_STATUS);
-    EXPECT_EQ(read_bytes(state_file()), document("Flushed or not", hueloft->colors, START_COLOR));
-    EXPECT_EQ(read_bytes(backup_path(state_file())), document("Old", hueloft->colors, START_COLOR));
+    EXPECT_EQ(hueloft->status(), START_STATUS);
+    EXPECT_EQ(read_bytes(state_file()), document("Flushed or not", hueloft->colors(), START_COLOR));
+    EXPECT_EQ(read_bytes(backup_path(state_file())), document("Old", hueloft->colors(), START_COLOR));
     EXPECT_TRUE(hueloft->close());
     EXPECT_TRUE(dialogs->requests.empty());
 }
@@ -842,16 +828,16 @@ TEST_F(WorkbenchTest, endingSignal_writesWhatIsNotSavedAndEndsNormally)
             SessionEndWatch watch([this] { hueloft->save_pending(); });
             const QString name = QStringLiteral("Signal %1 %2").arg(signal_number).arg(failed_before);
             hueloft->set_name(name);
-            ASSERT_TRUE(hueloft->pending_save.isActive());
+            ASSERT_TRUE(hueloft->pending_save().isActive());
             if (failed_before) {
-                hueloft->pending_save.stop();  // its time came, and the disk was full
-                FileSizeLimit full(16);
+                hueloft->pending_save().stop();  // its time came, and the disk was full
+                FullDisk full(*writer, 16);
                 ASSERT_FALSE(hueloft->save_state());
             }
             ASSERT_EQ(::kill(::getpid(), signal_number), 0);
             EXPECT_EQ(run_event_loop(), 0);
-            EXPECT_FALSE(hueloft->pending_save.isActive());
-            EXPECT_EQ(read_bytes(state_file()), document(name, hueloft->colors, START_COLOR));
+            EXPECT_FALSE(hueloft->pending_save().isActive());
+            EXPECT_EQ(read_bytes(state_file()), document(name, hueloft->colors(), START_COLOR));
         }
     }
 }
@@ -870,19 +856,17 @@ TEST_F(WorkbenchTest, endOfTheEventLoop_writesOnlyWhatIsNotSaved)
         hueloft->set_name("Quitting");
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         EXPECT_EQ(run_event_loop(), 0);
-        EXPECT_EQ(read_bytes(state_file()), document("Quitting", hueloft->colors, START_COLOR));
+        EXPECT_EQ(read_bytes(state_file()), document("Quitting", hueloft->colors(), START_COLOR));
 
-#ifndef _WIN32
         hueloft->set_name("Full disk first");
-        hueloft->pending_save.stop();
+        hueloft->pending_save().stop();
         {
-            FileSizeLimit full(16);
+            FullDisk full(*writer, 16);
             ASSERT_FALSE(hueloft->save_state());
         }
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         EXPECT_EQ(run_event_loop(), 0);
-        EXPECT_EQ(read_bytes(state_file()), document("Full disk first", hueloft->colors, START_COLOR));
-#endif
+        EXPECT_EQ(read_bytes(state_file()), document("Full disk first", hueloft->colors(), START_COLOR));
     }
 }
 
@@ -947,10 +931,10 @@ TEST_F(WorkbenchTest, homeFolderThatIsNoText_isNeverUsed)
     auto scripted = std::make_unique<ScriptedDialogs>();
     dialogs = scripted.get();
     hueloft->dialogs = std::move(scripted);
-    EXPECT_EQ(hueloft->status, "The workspace cannot be saved: the path of its folder is not valid UTF-8 text.");
+    EXPECT_EQ(hueloft->status(), "The workspace cannot be saved: the path of its folder is not valid UTF-8 text.");
     hueloft->set_name("Mine");
     EXPECT_FALSE(hueloft->save_state());
-    EXPECT_EQ(hueloft->status, SAVE_FAILED);
+    EXPECT_EQ(hueloft->status(), SAVE_FAILED);
     // Nothing was made in the real folder, nor in the one its decoded name gives.
     EXPECT_EQ(raw_entries(QFile::encodeName(dir.path())), std::vector<std::string>{"home-\xff"});
     EXPECT_TRUE(raw_entries(raw).empty());
@@ -1010,8 +994,8 @@ TEST_F(WorkbenchTest, keptCopyOfAnUnreadableWorkspace_hasItsMode)
     write_bytes(state_file(), "\xef\xbb\xbf" + document("Private", {{1, 2, 3}}, {1, 2, 3}));
     ASSERT_EQ(::chmod(QFile::encodeName(state_file()).constData(), 0600), 0);
     make();
-    const QString copy = kept_copy(hueloft->status);
-    ASSERT_FALSE(copy.isEmpty()) << hueloft->status.toStdString();
+    const QString copy = kept_copy(hueloft->status());
+    ASSERT_FALSE(copy.isEmpty()) << hueloft->status().toStdString();
     EXPECT_EQ(stat_of(dir.filePath(copy)).st_mode & 07777, 0600u);
 }
 
@@ -1021,10 +1005,10 @@ TEST_F(WorkbenchTest, readOnlyWorkspace_isNotReplaced)
     write_bytes(state_file(), old);
     ASSERT_EQ(::chmod(QFile::encodeName(state_file()).constData(), 0444), 0);
     make();
-    ASSERT_EQ(hueloft->name, "Read only");
+    ASSERT_EQ(hueloft->name(), "Read only");
     hueloft->set_name("Changed");
     EXPECT_FALSE(hueloft->save_state());
-    EXPECT_EQ(hueloft->status, SAVE_FAILED);
+    EXPECT_EQ(hueloft->status(), SAVE_FAILED);
     EXPECT_EQ(read_bytes(state_file()), old);
     EXPECT_EQ(stat_of(state_file()).st_mode & 07777, 0444u);
     EXPECT_FALSE(QFileInfo::exists(backup_path(state_file())));
@@ -1073,11 +1057,11 @@ TEST_F(WorkbenchTest, anotherUsersLink_isNeitherFollowedNorWritten)
         dialogs = scripted.get();
         hueloft->dialogs = std::move(scripted);
 
-        EXPECT_EQ(hueloft->status, LOAD_FAILED);
-        EXPECT_EQ(hueloft->name, DEFAULT_NAME);
+        EXPECT_EQ(hueloft->status(), LOAD_FAILED);
+        EXPECT_EQ(hueloft->name(), DEFAULT_NAME);
         hueloft->set_name("Mine");
         EXPECT_FALSE(hueloft->save_state());
-        EXPECT_EQ(hueloft->status, SAVE_FAILED);
+        EXPECT_EQ(hueloft->status(), SAVE_FAILED);
         dialogs->answers = {true};
         EXPECT_TRUE(hueloft->close());
 
@@ -1220,20 +1204,20 @@ TEST_F(WorkbenchTest, workspaceChangedOnDisk_isKeptAndYourVersionGoesBesideIt)
         hueloft->set_name("Mine");
         ASSERT_TRUE(hueloft->save_state());
         if (!row.conflict) {
-            EXPECT_EQ(read_bytes(state_file()), document("Mine", hueloft->colors, hueloft->rgb));
+            EXPECT_EQ(read_bytes(state_file()), document("Mine", hueloft->colors(), hueloft->rgb()));
             EXPECT_TRUE(conflict_copies(dir.path()).isEmpty());
             continue;
         }
-        const QString copy = conflict_copy(hueloft->status);
-        ASSERT_FALSE(copy.isEmpty()) << hueloft->status.toStdString();
+        const QString copy = conflict_copy(hueloft->status());
+        ASSERT_FALSE(copy.isEmpty()) << hueloft->status().toStdString();
         EXPECT_EQ(read_bytes(state_file()), on_disk);
-        EXPECT_EQ(read_bytes(dir.filePath(copy)), document("Mine", hueloft->colors, hueloft->rgb));
+        EXPECT_EQ(read_bytes(dir.filePath(copy)), document("Mine", hueloft->colors(), hueloft->rgb()));
         EXPECT_FALSE(QFileInfo::exists(backup_path(state_file())) && !row.file_at_start);
 
         hueloft->set_name("Mine again");
         ASSERT_TRUE(hueloft->save_state());
         EXPECT_EQ(read_bytes(state_file()), on_disk);
-        EXPECT_EQ(read_bytes(dir.filePath(copy)), document("Mine again", hueloft->colors, hueloft->rgb));
+        EXPECT_EQ(read_bytes(dir.filePath(copy)), document("Mine again", hueloft->colors(), hueloft->rgb()));
         EXPECT_EQ(conflict_copies(dir.path()), QStringList{copy});
         EXPECT_FALSE(QFileInfo::exists(temp_path(state_file())));
     }
@@ -1258,8 +1242,8 @@ TEST_F(WorkbenchTest, twoProgramsWithoutALock_neitherOverwritesTheOther)
 
     hueloft->set_name("Mine");
     ASSERT_TRUE(hueloft->save_state());
-    const QString copy = conflict_copy(hueloft->status);
-    ASSERT_FALSE(copy.isEmpty()) << hueloft->status.toStdString();
+    const QString copy = conflict_copy(hueloft->status());
+    ASSERT_FALSE(copy.isEmpty()) << hueloft->status().toStdString();
     EXPECT_EQ(read_bytes(state_file()), theirs);
     EXPECT_EQ(read_bytes(dir.filePath(copy)), document("Mine", {{1, 2, 3}}, {1, 2, 3}));
 }

@@ -51,7 +51,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    QScrollBar *page_bar() const { return hueloft->viewport->verticalScrollBar(); }
+    QScrollBar *page_bar() const { return ui().viewport()->verticalScrollBar(); }
 
     void wheel(QWidget *target, int delta)
     {
@@ -64,26 +64,26 @@ protected:
 
 TEST_F(WindowTest, construction_showsTheDefaultColorEverywhere)
 {
-    EXPECT_EQ(hueloft->status, QStringLiteral("Choose a color. Build a world."));
-    EXPECT_EQ(hueloft->status_label->text(), hueloft->status);
-    EXPECT_EQ(hueloft->hue_label->text(), QStringLiteral("Hue 169.7°  •  Saturation 40.1%  •  Value 91.0%"));
-    EXPECT_EQ(hueloft->value_vars.at("HEX")->text(), QStringLiteral("#8BE8D8"));
-    EXPECT_EQ(hueloft->value_vars.at("RGB")->text(), QStringLiteral("rgb(139, 232, 216)"));
-    EXPECT_EQ(hueloft->value_vars.at("HSL")->text(), colors::hsl_text({139, 232, 216}));
-    EXPECT_EQ(hueloft->channels[0]->text_value(), QStringLiteral("139"));
-    EXPECT_EQ(hueloft->channels[1]->text_value(), QStringLiteral("232"));
-    EXPECT_EQ(hueloft->channels[2]->text_value(), QStringLiteral("216"));
-    EXPECT_EQ(hueloft->preview->text(), QStringLiteral("#8BE8D8"));
-    auto *preview = static_cast<PlainLabel *>(hueloft->preview);
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Choose a color. Build a world."));
+    EXPECT_EQ(ui().status_label()->text(), hueloft->status());
+    EXPECT_EQ(ui().hue_label()->text(), QStringLiteral("Hue 169.7°  •  Saturation 40.1%  •  Value 91.0%"));
+    EXPECT_EQ(ui().value_field("HEX")->text(), QStringLiteral("#8BE8D8"));
+    EXPECT_EQ(ui().value_field("RGB")->text(), QStringLiteral("rgb(139, 232, 216)"));
+    EXPECT_EQ(ui().value_field("HSL")->text(), colors::hsl_text({139, 232, 216}));
+    EXPECT_EQ(ui().channel(0)->text_value(), QStringLiteral("139"));
+    EXPECT_EQ(ui().channel(1)->text_value(), QStringLiteral("232"));
+    EXPECT_EQ(ui().channel(2)->text_value(), QStringLiteral("216"));
+    EXPECT_EQ(ui().preview()->text(), QStringLiteral("#8BE8D8"));
+    auto *preview = static_cast<PlainLabel *>(ui().preview());
     EXPECT_EQ(preview->background(), QColor(139, 232, 216));
     EXPECT_EQ(preview->foreground(), QColor(colors::ink({139, 232, 216})));
-    EXPECT_DOUBLE_EQ(hueloft->h, 0.471326164874552);
-    EXPECT_DOUBLE_EQ(hueloft->hue_var, hueloft->h * 360.0);
-    EXPECT_EQ(hueloft->hue_slider->value(), 169677);
-    EXPECT_EQ(hueloft->name_field->text(), QStringLiteral("My first palette"));
-    EXPECT_EQ(hueloft->harmony_combo->currentText(), QStringLiteral("Analogous"));
-    EXPECT_EQ(hueloft->format_combo->currentText(), QStringLiteral("HEX"));
-    EXPECT_EQ(hueloft->colors, (Palette{{139, 232, 216}, {255, 183, 155}, {185, 174, 255}, {243, 217, 121}, {16, 21, 31}}));
+    EXPECT_DOUBLE_EQ(hueloft->h(), 0.471326164874552);
+    EXPECT_DOUBLE_EQ(hueloft->hue_var, hueloft->h() * 360.0);
+    EXPECT_EQ(ui().hue_slider()->value(), 169677);
+    EXPECT_EQ(ui().name_field()->text(), QStringLiteral("My first palette"));
+    EXPECT_EQ(ui().harmony_combo()->currentText(), QStringLiteral("Analogous"));
+    EXPECT_EQ(ui().format_combo()->currentText(), QStringLiteral("HEX"));
+    EXPECT_EQ(hueloft->colors(), (Palette{{139, 232, 216}, {255, 183, 155}, {185, 174, 255}, {243, 217, 121}, {16, 21, 31}}));
     EXPECT_EQ(hueloft->background, (Rgb{255, 255, 255}));
 }
 
@@ -92,9 +92,9 @@ TEST_F(WindowTest, construction_leavesOnlyTheFirstDrawingPending)
     EXPECT_TRUE(hueloft->pending_draw.isActive());
     EXPECT_EQ(hueloft->pending_draw.interval(), 35);
     EXPECT_TRUE(hueloft->pending_draw.isSingleShot());
-    EXPECT_FALSE(hueloft->pending_save.isActive());
-    EXPECT_EQ(hueloft->pending_save.interval(), 500);
-    EXPECT_TRUE(hueloft->pending_save.isSingleShot());
+    EXPECT_FALSE(hueloft->pending_save().isActive());
+    EXPECT_EQ(hueloft->pending_save().interval(), 500);
+    EXPECT_TRUE(hueloft->pending_save().isSingleShot());
 }
 
 TEST_F(WindowTest, rootWindow_hasTitleSizeAndMinimum)
@@ -144,9 +144,9 @@ TEST_F(WindowTest, widgetTree_hasEveryTextWithItsVariant)
         copy_buttons += b->text() == QStringLiteral("Copy");
     EXPECT_EQ(copy_buttons, 4);   // one for each value row
 
-    EXPECT_EQ(hueloft->contrast_label->text(), QStringLiteral("Aa  The color of possibility"));
-    EXPECT_EQ(hueloft->undo_button->text(), QStringLiteral("Undo"));
-    EXPECT_EQ(hueloft->redo_button->text(), QStringLiteral("Redo"));
+    EXPECT_EQ(ui().contrast_label()->text(), QStringLiteral("Aa  The color of possibility"));
+    EXPECT_EQ(ui().undo_button()->text(), QStringLiteral("Undo"));
+    EXPECT_EQ(ui().redo_button()->text(), QStringLiteral("Redo"));
 
     QLabel *maker = nullptr;
     for (QLabel *l : root->findChildren<QLabel *>())
@@ -164,34 +164,34 @@ TEST_F(WindowTest, widgetTree_hasEveryTextWithItsVariant)
 TEST_F(WindowTest, dropDowns_offTheirChoicesInOrder)
 {
     QStringList kinds, forms;
-    for (int i = 0; i < hueloft->harmony_combo->count(); ++i)
-        kinds << hueloft->harmony_combo->itemText(i);
-    for (int i = 0; i < hueloft->format_combo->count(); ++i)
-        forms << hueloft->format_combo->itemText(i);
+    for (int i = 0; i < ui().harmony_combo()->count(); ++i)
+        kinds << ui().harmony_combo()->itemText(i);
+    for (int i = 0; i < ui().format_combo()->count(); ++i)
+        forms << ui().format_combo()->itemText(i);
     EXPECT_EQ(kinds, (QStringList{"Analogous", "Complementary", "Triadic", "Split complementary", "Tetradic",
                                   "Shades & tints"}));
     EXPECT_EQ(forms, (QStringList{"HEX", "RGB", "HSL", "CSS"}));
-    EXPECT_FALSE(hueloft->harmony_combo->isEditable());
-    EXPECT_FALSE(hueloft->format_combo->isEditable());
+    EXPECT_FALSE(ui().harmony_combo()->isEditable());
+    EXPECT_FALSE(ui().format_combo()->isEditable());
 
-    hueloft->format_combo->setCurrentText(QStringLiteral("CSS"));
+    ui().format_combo()->setCurrentText(QStringLiteral("CSS"));
     EXPECT_EQ(hueloft->format_var, QStringLiteral("CSS"));
 }
 
 TEST_F(WindowTest, layout_keepsTheRightPanelAndContentWidths)
 {
     show({940, 780});
-    EXPECT_GE(hueloft->shell->width(), 920);
-    EXPECT_GE(hueloft->preview->parentWidget()->width(), 320);
-    EXPECT_EQ(hueloft->viewport->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(hueloft->palette_canvas->viewport()->height(), 110);
+    EXPECT_GE(ui().shell()->width(), 920);
+    EXPECT_GE(ui().preview()->parentWidget()->width(), 320);
+    EXPECT_EQ(ui().viewport()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(ui().palette_canvas()->viewport()->height(), 110);
     // The page is exactly as tall as its content asks, also in a taller window.
     root->resize(1600, 1900);
     QCoreApplication::processEvents();
-    EXPECT_EQ(hueloft->shell->height(), hueloft->shell->layout()->totalHeightForWidth(hueloft->shell->width()));
-    EXPECT_LT(hueloft->shell->height(), hueloft->viewport->viewport()->height());
+    EXPECT_EQ(ui().shell()->height(), ui().shell()->layout()->totalHeightForWidth(ui().shell()->width()));
+    EXPECT_LT(ui().shell()->height(), ui().viewport()->viewport()->height());
     // The color field takes the spare width: wider window, wider field.
-    const int narrow = hueloft->sv->width();
+    const int narrow = ui().sv()->width();
     EXPECT_GT(narrow, 300);
 }
 
@@ -200,53 +200,53 @@ TEST_F(WindowTest, wheel_scrollsWholeNotchesOfATenthOfTheView)
     show({940, 780});
     QScrollBar *bar = page_bar();
     ASSERT_GT(bar->maximum(), 0) << "the content should be taller than a 780-pixel window";
-    const int unit = hueloft->viewport->viewport()->height() / 10;
+    const int unit = ui().viewport()->viewport()->height() / 10;
 
-    wheel(hueloft->preview, 60);  // less than a notch
+    wheel(ui().preview(), 60);  // less than a notch
     EXPECT_EQ(bar->value(), 0);
-    wheel(hueloft->preview, 120);  // up, already at the top
+    wheel(ui().preview(), 120);  // up, already at the top
     EXPECT_EQ(bar->value(), 0);
-    wheel(hueloft->value_vars.at("HEX"), -240);  // over any widget of the window
+    wheel(ui().value_field("HEX"), -240);  // over any widget of the window
     EXPECT_EQ(bar->value(), std::min(bar->maximum(), 2 * unit));
-    wheel(hueloft->sv, 120);
+    wheel(ui().sv(), 120);
     EXPECT_EQ(bar->value(), std::min(bar->maximum(), unit));
-    wheel(hueloft->status_label, -3600);  // never past the end of the content
+    wheel(ui().status_label(), -3600);  // never past the end of the content
     EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(WindowTest, wheel_movesNothingWhenTheContentFits)
 {
     show({1600, 1900});
-    wheel(hueloft->preview, -360);
+    wheel(ui().preview(), -360);
     EXPECT_EQ(page_bar()->value(), 0);
 }
 
 TEST_F(WindowTest, setName_writesTheFieldAndSchedulesASaveEveryTime)
 {
     hueloft->set_name(QStringLiteral("Sea glass"));
-    EXPECT_EQ(hueloft->name, QStringLiteral("Sea glass"));
-    EXPECT_EQ(hueloft->name_field->text(), QStringLiteral("Sea glass"));
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_EQ(hueloft->name(), QStringLiteral("Sea glass"));
+    EXPECT_EQ(ui().name_field()->text(), QStringLiteral("Sea glass"));
+    EXPECT_TRUE(hueloft->pending_save().isActive());
 
-    hueloft->pending_save.stop();
+    hueloft->pending_save().stop();
     hueloft->set_name(QStringLiteral("Sea glass"));  // the same text still counts as a write
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    EXPECT_TRUE(hueloft->pending_save().isActive());
 }
 
 TEST_F(WindowTest, typingAName_updatesTheNameAndSchedulesASave)
 {
-    hueloft->name_field->clear();
-    hueloft->pending_save.stop();
-    QTest::keyClicks(hueloft->name_field, QStringLiteral("Dusk"));
-    EXPECT_EQ(hueloft->name, QStringLiteral("Dusk"));
-    EXPECT_TRUE(hueloft->pending_save.isActive());
+    ui().name_field()->clear();
+    hueloft->pending_save().stop();
+    QTest::keyClicks(ui().name_field(), QStringLiteral("Dusk"));
+    EXPECT_EQ(hueloft->name(), QStringLiteral("Dusk"));
+    EXPECT_TRUE(hueloft->pending_save().isActive());
 }
 
 TEST_F(WindowTest, setStatus_showsTheTextInTheStatusLine)
 {
     hueloft->set_status(QStringLiteral("Copied #8BE8D8"));
-    EXPECT_EQ(hueloft->status, QStringLiteral("Copied #8BE8D8"));
-    EXPECT_EQ(hueloft->status_label->text(), QStringLiteral("Copied #8BE8D8"));
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Copied #8BE8D8"));
+    EXPECT_EQ(ui().status_label()->text(), QStringLiteral("Copied #8BE8D8"));
 }
 
 TEST_F(WindowTest, theme_buttonsShowTheirStateColors)
@@ -259,9 +259,9 @@ TEST_F(WindowTest, theme_buttonsShowTheirStateColors)
     EXPECT_EQ(background_of(accent), ACCENT);
 
     // Undo starts disabled: both histories are empty.
-    ASSERT_FALSE(hueloft->undo_button->isEnabled());
-    EXPECT_EQ(background_of(hueloft->undo_button), BUTTON_DISABLED);
-    EXPECT_TRUE(contains_pixel(hueloft->undo_button->grab().toImage(), TEXT_DISABLED));
+    ASSERT_FALSE(ui().undo_button()->isEnabled());
+    EXPECT_EQ(background_of(ui().undo_button()), BUTTON_DISABLED);
+    EXPECT_TRUE(contains_pixel(ui().undo_button()->grab().toImage(), TEXT_DISABLED));
 
     QTest::mouseMove(plain);
     EXPECT_EQ(background_of(plain), BUTTON_ACTIVE);
@@ -274,7 +274,7 @@ TEST_F(WindowTest, theme_buttonsShowTheirStateColors)
 TEST_F(WindowTest, theme_statusLineAndLabelsUseTheirColors)
 {
     show();
-    const QImage status = hueloft->status_label->grab().toImage();
+    const QImage status = ui().status_label()->grab().toImage();
     EXPECT_EQ(status.pixelColor(status.width() - 1, 0), BG);
     EXPECT_TRUE(contains_pixel(status, ACCENT));
     QLabel *muted = label(root.get(), QStringLiteral("COLOR HARMONIES"));
@@ -304,7 +304,7 @@ TEST_F(WindowTest, closeRequest_goesThroughTheWorkbench)
     QFile blocker(dir.filePath(QStringLiteral("blocker")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    hueloft->state_path = dir.filePath(QStringLiteral("blocker/workspace.json"));
+    hueloft->workspace().set_path(dir.filePath(QStringLiteral("blocker/workspace.json")));
 
     dialogs->answers = {false};
     EXPECT_FALSE(root->close());
@@ -328,15 +328,15 @@ TEST_F(WindowTest, closeRequest_savesTheWorkspaceAndCloses)
 
 TEST_F(WindowTest, hueSlider_userMovesChangeTheHueAndProgramWritesDoNotFeedBack)
 {
-    hueloft->hue_slider->setValue(90000);  // a user move: signals are live
+    ui().hue_slider()->setValue(90000);  // a user move: signals are live
     EXPECT_DOUBLE_EQ(hueloft->hue_var, 90.0);
-    EXPECT_DOUBLE_EQ(hueloft->h, 0.25);
+    EXPECT_DOUBLE_EQ(hueloft->h(), 0.25);
     EXPECT_TRUE(hueloft->pending_draw.isActive());
 
     // set_rgb moves the knob to the exact hue of the color, and the color stays exact.
     hueloft->set_rgb({23, 145, 237});
-    EXPECT_EQ(hueloft->rgb, (Rgb{23, 145, 237}));
-    EXPECT_EQ(hueloft->hue_slider->value(), int(std::lround(hueloft->h * 360000)));
-    EXPECT_DOUBLE_EQ(hueloft->hue_var, hueloft->h * 360.0);
+    EXPECT_EQ(hueloft->rgb(), (Rgb{23, 145, 237}));
+    EXPECT_EQ(ui().hue_slider()->value(), int(std::lround(hueloft->h() * 360000)));
+    EXPECT_DOUBLE_EQ(hueloft->hue_var, hueloft->h() * 360.0);
     EXPECT_FALSE(hueloft->updating);
 }

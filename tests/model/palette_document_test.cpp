@@ -186,6 +186,82 @@ TEST(PaletteDocument, openPalette_isOneStepAndClearsTheSelection)
     EXPECT_EQ(document.selected_index(), 2);
 }
 
+TEST(PaletteDocument, removeSwatch_atAPosition)
+{
+    struct Case {
+        const char *what;
+        int colors;
+        std::optional<int> selected;
+        int index;
+        bool removed;
+        QString status;
+    };
+    const Case cases[] = {
+        {"the first", 3, 2, 0, true, QStringLiteral("Swatch removed. Undo is available.")},
+        {"the last", 3, std::nullopt, 2, true, QStringLiteral("Swatch removed. Undo is available.")},
+        {"the only one", 1, std::nullopt, 0, false, QStringLiteral("Keep at least one color in the palette.")},
+        {"before the first", 3, 1, -1, false, {}},
+        {"past the last", 3, 1, 3, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PaletteDocument document;
+        fill(document, grays(c.colors), c.selected);
+        const PaletteState before = document.snapshot();
+        Signals seen(document);
+        const Outcome outcome = document.remove_swatch(c.index);
+        EXPECT_EQ(outcome.changed, c.removed);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(seen.count, c.removed ? 1 : 0);
+        if (c.removed) {
+            Palette expected = grays(c.colors);
+            expected.erase(expected.begin() + c.index);
+            EXPECT_EQ(document.colors(), expected);
+            EXPECT_FALSE(document.selected_index());  // the selection goes with any removal
+            EXPECT_EQ(document.undo_stack().size(), 1u);
+        } else {
+            EXPECT_EQ(document.snapshot(), before);
+        }
+    }
+}
+
+// Selecting, naming and checkpointing: which of them are steps of the history, and which
+// send the change signal.
+TEST(PaletteDocument, selectNameAndCheckpoint_signalsAndHistory)
+{
+    PaletteDocument document;
+    fill(document, grays(12));
+    document.extend_palette({{1, 2, 3}});
+    document.undo();
+    ASSERT_EQ(document.redo_stack().size(), 1u);
+    Signals seen(document);
+
+    const Outcome selected = document.select_swatch(9);
+    EXPECT_EQ(selected.status, QStringLiteral("Swatch 10 selected. Copy, replace, or remove it."));
+    EXPECT_EQ(document.selected_index(), 9);
+    EXPECT_TRUE(document.undo_stack().empty());
+    EXPECT_EQ(seen.count, 1);
+
+    document.set_name(QStringLiteral("Test"));  // the same text: nothing changes
+    EXPECT_EQ(seen.count, 1);
+    document.set_name(QStringLiteral(" Renamed "));
+    EXPECT_EQ(document.name(), QStringLiteral(" Renamed "));
+    EXPECT_TRUE(document.undo_stack().empty());
+    EXPECT_EQ(document.redo_stack().size(), 1u);  // a name is no step, and keeps the redo history
+    EXPECT_EQ(seen.count, 2);
+
+    document.checkpoint();
+    EXPECT_EQ(seen.count, 3);
+    ASSERT_EQ(document.undo_stack().size(), 1u);
+    EXPECT_EQ(document.undo_stack()[0], (model::HistoryEntry{QStringLiteral(" Renamed "), grays(12), 9}));
+    EXPECT_TRUE(document.redo_stack().empty());
+
+    const PaletteState other{QStringLiteral("Other"), {{7, 7, 7}}, 0, {}, {}};
+    document.reset(other);
+    EXPECT_EQ(document.snapshot(), other);
+    EXPECT_EQ(seen.count, 4);
+}
+
 TEST(CurrentColor, aGrayKeepsItsHue_andHsvRoundsToTheNearestChannel)
 {
     CurrentColor color;
@@ -197,6 +273,23 @@ TEST(CurrentColor, aGrayKeepsItsHue_andHsvRoundsToTheNearestChannel)
     EXPECT_EQ(color.s, 0.0);
     color.set_hsv(0.0, 1.0, 0.5);
     EXPECT_EQ(color.rgb, (Rgb{128, 0, 0}));  // 127.5 rounds to even
+}
+
+// A color that starts afresh (at start, or loaded) takes all three from its RGB: a gray's
+// hue is 0, whatever hue came before.
+TEST(CurrentColor, startsAtTheDefaultColor_andAResetGrayHasHueZero)
+{
+    CurrentColor color;
+    EXPECT_EQ(color.rgb, (Rgb{139, 232, 216}));
+    EXPECT_DOUBLE_EQ(color.h, 0.471326164874552);
+    EXPECT_DOUBLE_EQ(color.s, 0.4008620689655173);
+    EXPECT_DOUBLE_EQ(color.v, 0.9098039215686274);
+    color.set_rgb({128, 128, 128});
+    EXPECT_DOUBLE_EQ(color.h, 0.471326164874552);  // kept by a gray
+    color.reset({128, 128, 128});
+    EXPECT_EQ(color.h, 0.0);
+    EXPECT_EQ(color.s, 0.0);
+    EXPECT_DOUBLE_EQ(color.v, 128 / 255.0);
 }
 
 }  // namespace

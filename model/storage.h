@@ -8,8 +8,12 @@
 
 #include <compare>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+
+class QFile;
+class QIODevice;
 
 // A file could not be read or written; message() describes why in one sentence,
 // in the system's words where the system gave any.
@@ -31,6 +35,25 @@ class FileTooLarge : public FileError {
 public:
     FileTooLarge() : FileError(QStringLiteral("The file is larger than 16 MiB.")) {}
 };
+
+// Puts the folder's list of names on the disk, so that a move into the folder that holds
+// path survives a power loss. Throws FileError.
+void flush_folder(const QString &path);
+
+// What the writes below go through. The program writes straight into the files it opens
+// and flushes their folders; tests give a writer whose device fails part way through, as
+// a full disk does, or whose folder flush fails.
+class Writer {
+public:
+    virtual ~Writer() = default;
+    // The device that the bytes for an open file go through; nullptr: the file itself.
+    virtual std::unique_ptr<QIODevice> device_for(QFile &file);
+    // Puts the folder that holds path on the disk (flush_folder).
+    virtual void flush_folder(const QString &path);
+};
+
+// The program's writer: straight into the files.
+Writer &system_writer();
 
 // The --state path when it is non-empty; otherwise LOCALAPPDATA (or the home folder
 // when that variable is unset) joined with Quorvane/Hueloft/workspace.json. A
@@ -111,14 +134,15 @@ FileVersion file_version(const QString &path);
 // The copy is a new file (never a link or a file that stood there), has the mode of the
 // file it copies, and is flushed to the disk. Returns the copy's file name. Throws
 // FileError, and then leaves no copy behind.
-QString keep_unreadable_copy(const QString &path, const QDateTime &now);
+QString keep_unreadable_copy(const QString &path, const QDateTime &now, Writer &writer = system_writer());
 
 // Writes text to a new sibling of the file that path leads to, named
 // <stem>.conflict-YYYYMMDD-HHMMSS<suffix> (with -2, -3 … when taken), for a document that
 // must not replace the file because another program changed it. The copy has the mode of
 // that file when it exists and is flushed to the disk. Returns the copy's path and sets
 // *version to its version. Throws FileError, and then leaves no copy behind.
-QString keep_conflict_copy(const QString &path, const QString &text, const QDateTime &now, FileVersion *version);
+QString keep_conflict_copy(const QString &path, const QString &text, const QDateTime &now, FileVersion *version,
+                           Writer &writer = system_writer());
 
 // Text as stored on disk: UTF-8 without a byte-order mark, each "\n" as the
 // platform's line ending (CR LF on Windows).
@@ -147,22 +171,15 @@ QByteArray read_binary_file(const QString &path);
 // Writes text straight to path, creating the file or replacing its content. Only a
 // regular file (or nothing) may stand at path, and the write never waits for a pipe's
 // reader. Throws FileError.
-void write_text_file(const QString &path, const QString &text);
+void write_text_file(const QString &path, const QString &text, Writer &writer = system_writer());
 
 // Writes bytes straight to path, as write_text_file. Throws FileError.
-void write_binary_file(const QString &path, const QByteArray &bytes);
+void write_binary_file(const QString &path, const QByteArray &bytes, Writer &writer = system_writer());
 
 // Creates the folder that holds the file path leads to (see follow_links), with every
 // missing folder above it. Throws FileError.
 void make_parent_folder(const QString &path);
 
-// Puts the folder's list of names on the disk, so that a move into the folder that holds
-// path survives a power loss. Throws FileError.
-void flush_folder(const QString &path);
-
-// The folder flush that replace_with_backup runs after its move. Tests point it at one
-// that fails; the program never changes it.
-inline void (*folder_flush)(const QString &path) = flush_folder;
 
 // Replaces the file at path with text so that the file holds either its old content or
 // the new one, never part of one, also after a crash or a power loss. A symbolic link
@@ -186,10 +203,12 @@ inline void (*folder_flush)(const QString &path) = flush_folder;
 // where the system allows, the group) of the file they copy or replace.
 // Returns the version of the new file. Throws FileError; what the steps before a failure
 // wrote stays.
-FileVersion replace_with_backup(const QString &path, const QString &text, const FileVersion *expected = nullptr);
+FileVersion replace_with_backup(const QString &path, const QString &text, const FileVersion *expected = nullptr,
+                                Writer &writer = system_writer());
 
 // As replace_with_backup, without the backup: for the copies the program keeps aside.
-FileVersion replace_file(const QString &path, const QString &text, const FileVersion *expected = nullptr);
+FileVersion replace_file(const QString &path, const QString &text, const FileVersion *expected = nullptr,
+                         Writer &writer = system_writer());
 
 // Removes the temporary sibling that a save cut short (a killed program) left beside the
 // file that path leads to. Only a regular file is removed. For the program that holds

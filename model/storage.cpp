@@ -1,6 +1,7 @@
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 
 #include "colors/colors.h"
+#include "colors/limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -289,20 +290,32 @@ void require_sibling(const QString &path)
         throw FileError(NOT_A_FILE);
 }
 
-// Writes everything or throws. A short write (a disk that just filled up) is retried,
-// so that the system reports the reason with its own words.
-void write_or_throw(QFile &file, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const qint64 written = file.write(data, size);
-        if (written <= 0)
-            throw FileError(file.errorString());
-        data += written;
-        size -= written;
-    }
-}
+// An open file as it is written: through the writer's device, which is the file itself
+// unless a test put another in between.
+class Output {
+public:
+    Output(QFile &file, Writer &writer) : file(file), through(writer.device_for(file)) {}
 
-void write_or_throw(QFile &file, const QByteArray &bytes) { write_or_throw(file, bytes.constData(), bytes.size()); }
+    // Writes everything or throws. A short write (a disk that just filled up) is retried,
+    // so that the system reports the reason with its own words.
+    void write(const char *data, qint64 size)
+    {
+        QIODevice &device = through ? *through : file;
+        while (size > 0) {
+            const qint64 written = device.write(data, size);
+            if (written <= 0)
+                throw FileError(device.errorString());
+            data += written;
+            size -= written;
+        }
+    }
+
+    void write(const QByteArray &bytes) { write(bytes.constData(), bytes.size()); }
+
+private:
+    QFile &file;
+    std::unique_ptr<QIODevice> through;
+};
 
 // Asks the system to put what was written to the file on the disk itself.
 void flush_to_disk(QFile &file)
@@ -339,7 +352,7 @@ QByteArray read_all(QFile &file)
 
 // Writes a file straight to its path: only a regular file or nothing may stand there,
 // and a pipe's reader is never waited for.
-void write_file(const QString &path, const QByteArray &bytes, bool to_disk)
+void write_file(const QString &path, const QByteArray &bytes, bool to_disk, Writer &writer)
 {
     if (path_kind(path) == PathKind::other)
         throw FileError(NOT_A_FILE);
@@ -367,18 +380,18 @@ void write_file(const QString &path, const QByteArray &bytes, bool to_disk)
     }
     adopt_descriptor(file, fd, QIODevice::WriteOnly);
 #endif
-    write_or_throw(file, bytes);
+    Output(file, writer).write(bytes);
     if (to_disk)
         flush_to_disk(file);
 }
 
 // Copies the rest of an open file into another, in pieces.
-void copy_into(QFile &source, QFile &target)
+void copy_into(QFile &source, Output &target)
 {
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     qint64 count;
     while ((count = source.read(buffer.data(), buffer.size())) > 0)
-        write_or_throw(target, buffer.constData(), count);
+        target.write(buffer.constData(), count);
     if (count < 0)
         throw FileError(source.errorString());
 }
@@ -432,7 +445,8 @@ QString create_kept_copy(QFile &copy, const QString &file, const QString &word, 
     throw FileError(QStringLiteral("Too many copies of the file are kept already."));
 }
 
-FileVersion replace(const QString &path, const QString &text, const FileVersion *expected, bool with_backup)
+FileVersion replace(const QString &path, const QString &text, const FileVersion *expected, bool with_backup,
+                    Writer &writer)
 {
     if (file_name(path).isEmpty())
         throw FileError(NO_FILE_NAME);
@@ -461,7 +475,8 @@ FileVersion replace(const QString &path, const QString &text, const FileVersion 
     if (before && with_backup) {
         QFile copy;
         create_new_file(copy, temp, &permissions);
-        copy_into(current, copy);
+        Output output(copy, writer);
+        copy_into(current, output);
         flush_to_disk(copy);
         const FileStamp copied = stamp_of(copy);
         copy.close();
@@ -473,7 +488,7 @@ FileVersion replace(const QString &path, const QString &text, const FileVersion 
 
     QFile written;
     create_new_file(written, temp, before ? &permissions : nullptr);
-    write_or_throw(written, native_text(text));
+    Output(written, writer).write(native_text(text));
     flush_to_disk(written);
     const FileStamp stamp = stamp_of(written);
     written.close();
@@ -493,7 +508,7 @@ FileVersion replace(const QString &path, const QString &text, const FileVersion 
     // The file is replaced now: a folder that cannot be flushed (one the user may write
     // but not read) leaves only the move's way to the disk to the system.
     try {
-        folder_flush(target);
+        writer.flush_folder(target);
     } catch (const FileError &) {
     }
     return stamp;
@@ -609,7 +624,7 @@ std::optional<QString> savable_name(const QString &name)
 {
     QString trimmed = colors::trimmed(name);
     const qsizetype length = colors::length_in_code_points(trimmed);
-    if (length < 1 || length > 80)
+    if (length < limits::MIN_NAME_LENGTH || length > limits::MAX_NAME_LENGTH)
         return std::nullopt;
     return trimmed;
 }
@@ -696,7 +711,7 @@ FileVersion file_version(const QString &path)
 #endif
 }
 
-QString keep_unreadable_copy(const QString &path, const QDateTime &now)
+QString keep_unreadable_copy(const QString &path, const QDateTime &now, Writer &writer)
 {
     const QString source = follow_links(path);
     QFile original;
@@ -706,7 +721,8 @@ QString keep_unreadable_copy(const QString &path, const QDateTime &now)
     QFile target;
     const QString copy = create_kept_copy(target, source, QStringLiteral(".unreadable"), now, &permissions);
     try {
-        copy_into(original, target);
+        Output output(target, writer);
+        copy_into(original, output);
         flush_to_disk(target);
     } catch (const FileError &) {
         target.close();
@@ -715,14 +731,15 @@ QString keep_unreadable_copy(const QString &path, const QDateTime &now)
     }
     target.close();
     try {
-        folder_flush(copy);
+        writer.flush_folder(copy);
     } catch (const FileError &) {
         // The copy is written; only its name might not survive a power loss.
     }
     return file_name(copy);
 }
 
-QString keep_conflict_copy(const QString &path, const QString &text, const QDateTime &now, FileVersion *version)
+QString keep_conflict_copy(const QString &path, const QString &text, const QDateTime &now, FileVersion *version,
+                           Writer &writer)
 {
     const QString file = follow_links(path);
     std::optional<Permissions> permissions;
@@ -739,7 +756,7 @@ QString keep_conflict_copy(const QString &path, const QString &text, const QDate
     const QString copy = create_kept_copy(target, file, QStringLiteral(".conflict"), now,
                                           permissions ? &*permissions : nullptr);
     try {
-        write_or_throw(target, native_text(text));
+        Output(target, writer).write(native_text(text));
         flush_to_disk(target);
         if (version)
             *version = stamp_of(target);
@@ -750,7 +767,7 @@ QString keep_conflict_copy(const QString &path, const QString &text, const QDate
     }
     target.close();
     try {
-        folder_flush(copy);
+        writer.flush_folder(copy);
     } catch (const FileError &) {
     }
     return copy;
@@ -792,9 +809,15 @@ QByteArray read_binary_file(const QString &path)
     return read_all(file);
 }
 
-void write_text_file(const QString &path, const QString &text) { write_file(path, native_text(text), false); }
+void write_text_file(const QString &path, const QString &text, Writer &writer)
+{
+    write_file(path, native_text(text), false, writer);
+}
 
-void write_binary_file(const QString &path, const QByteArray &bytes) { write_file(path, bytes, false); }
+void write_binary_file(const QString &path, const QByteArray &bytes, Writer &writer)
+{
+    write_file(path, bytes, false, writer);
+}
 
 void make_parent_folder(const QString &path)
 {
@@ -809,14 +832,14 @@ void make_parent_folder(const QString &path)
         throw FileError(system_message(error));
 }
 
-FileVersion replace_with_backup(const QString &path, const QString &text, const FileVersion *expected)
+FileVersion replace_with_backup(const QString &path, const QString &text, const FileVersion *expected, Writer &writer)
 {
-    return replace(path, text, expected, true);
+    return replace(path, text, expected, true, writer);
 }
 
-FileVersion replace_file(const QString &path, const QString &text, const FileVersion *expected)
+FileVersion replace_file(const QString &path, const QString &text, const FileVersion *expected, Writer &writer)
 {
-    return replace(path, text, expected, false);
+    return replace(path, text, expected, false, writer);
 }
 
 void remove_temp_leftover(const QString &state_path)
@@ -854,4 +877,14 @@ void flush_folder(const QString &path)
     if (failed)
         throw FileError(errno_message(error));
 #endif
+}
+
+std::unique_ptr<QIODevice> Writer::device_for(QFile &) { return nullptr; }
+
+void Writer::flush_folder(const QString &path) { ::flush_folder(path); }
+
+Writer &system_writer()
+{
+    static Writer writer;
+    return writer;
 }

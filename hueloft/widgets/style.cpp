@@ -1,13 +1,13 @@
-#include "hueloft/widgets/theme.h"
+#include "hueloft/widgets/style.h"
+
+#include "hueloft/widgets/controls.h"
+#include "hueloft/widgets/theme_colors.h"
 
 #include <QAbstractItemView>
-#include <QItemSelectionModel>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QFontDatabase>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,84 +18,8 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
 #include <QStyleOptionSpinBox>
-#include <QTextDocument>
 
 #include <algorithm>
-
-#ifdef HUELOFT_HAVE_FONTCONFIG
-#include <fontconfig/fontconfig.h>
-#endif
-
-namespace {
-
-// Stand-ins for "Segoe UI" where Windows fonts are missing, best first.
-const QStringList FALLBACK_FAMILIES = {
-    QStringLiteral("Segoe UI Variable Text"), QStringLiteral("Noto Sans"), QStringLiteral("Cantarell"),
-    QStringLiteral("Ubuntu"), QStringLiteral("Helvetica Neue"), QStringLiteral("Arial"),
-    QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")};
-
-QString hex(const QColor &color) { return color.name(QColor::HexRgb).toUpper(); }
-
-}  // namespace
-
-namespace {
-
-// The first of the families that is installed (the last one when none is). Asking the
-// font database once is far cheaper than letting every font resolve a list of names,
-// most of them missing, through the system's substitution rules.
-QString installed_family(const QStringList &wanted)
-{
-    static const QStringList installed = QFontDatabase::families();
-    for (const QString &family : wanted)
-        if (installed.contains(family, Qt::CaseInsensitive))
-            return family;
-    return wanted.back();
-}
-
-}  // namespace
-
-std::shared_future<void> read_font_configuration()
-{
-#ifdef HUELOFT_HAVE_FONTCONFIG
-    // Safe beside the application's own later use: fontconfig sets its configuration up once.
-    return std::async(std::launch::async, [] { FcInit(); }).share();
-#else
-    std::promise<void> nothing_to_read;
-    nothing_to_read.set_value();
-    return nothing_to_read.get_future().share();
-#endif
-}
-
-// The font database may be used from any thread.
-FontListReader::FontListReader(std::shared_future<void> configuration)
-    : reader([configuration] {
-          configuration.wait();
-          QFontDatabase::families();
-      })
-{
-}
-
-FontListReader::~FontListReader() { reader.join(); }
-
-QFont ui_font(int points)
-{
-    static const QString family = installed_family(QStringList{QStringLiteral("Segoe UI")} + FALLBACK_FAMILIES);
-    QFont font(family);
-    font.setPointSize(points);
-    return font;
-}
-
-QFont semibold_font(int points)
-{
-    static const QString family =
-        installed_family(QStringList{QStringLiteral("Segoe UI Semibold")} + FALLBACK_FAMILIES);
-    QFont font(family);
-    font.setPointSize(points);
-    // "Segoe UI Semibold" is a family of its own; the stand-ins need the weight.
-    if (family != QStringLiteral("Segoe UI Semibold"))
-        font.setWeight(QFont::DemiBold);
-    return font;
-}
 
 namespace {
 
@@ -106,9 +30,9 @@ bool is_variant(const QWidget *widget, const char *variant)
 
 bool is_refused(const QWidget *widget) { return widget && widget->property("error").toBool(); }
 
-// A box as the window draws every rounded control: the border's color over the whole
-// rounded box, then the fill inside the border, both smoothed. Two fills cost far less
-// than a stroke.
+}  // namespace
+
+// Two fills cost far less than a stroke.
 void draw_box(QPainter *painter, const QRect &rect, qreal radius, const QColor &fill, const QColor &border,
               int border_width)
 {
@@ -129,7 +53,9 @@ void draw_box(QPainter *painter, const QRect &rect, qreal radius, const QColor &
     painter->restore();
 }
 
-// Only the border of such a box, drawn over what is inside it.
+namespace {
+
+// Only the border of a box as draw_box draws it, drawn over what is inside it.
 void draw_border(QPainter *painter, const QRect &rect, qreal radius, const QColor &border, int border_width)
 {
     painter->save();
@@ -153,12 +79,8 @@ std::pair<QColor, int> input_border(const QStyleOption *option, const QWidget *w
     return {EDGE, 1};
 }
 
-// The two panels with a rounded outline.
-bool has_outline(const QWidget *widget)
-{
-    const QString name = widget->objectName();
-    return name == QLatin1String("picker") || name == QLatin1String("selected");
-}
+// A panel's frame: the plain ones, and the two with a rounded outline.
+bool is_panel(const QWidget *widget) { return is_variant(widget, "Panel") || is_variant(widget, "OutlinedPanel"); }
 
 // The text field inside a spin box: the spin box draws its frame.
 bool in_spin_box(const QWidget *widget) { return widget && qobject_cast<QAbstractSpinBox *>(widget->parentWidget()); }
@@ -215,22 +137,22 @@ public:
             QColor text = TEXT;
             if (is_variant(label, "Muted"))
                 text = MUTED;
-            else if (label->objectName() == QLatin1String("status"))
+            else if (is_variant(label, "Status"))
                 text = ACCENT;
             if (label->palette().color(QPalette::WindowText) != text) {
                 QPalette palette = label->palette();
                 palette.setColor(QPalette::WindowText, text);
                 label->setPalette(palette);
             }
-            if (label->objectName() == QLatin1String("toast")) {
+            if (is_variant(label, "Toast")) {
                 label->setAttribute(Qt::WA_StyledBackground);
                 label->setContentsMargins(TOAST_BOX);
                 label->setMargin(0);
                 label->setIndent(0);
             }
-        } else if (is_variant(widget, "Panel") && qobject_cast<QFrame *>(widget)) {
+        } else if (is_panel(widget) && qobject_cast<QFrame *>(widget)) {
             widget->setAttribute(Qt::WA_StyledBackground);
-            if (has_outline(widget))
+            if (is_variant(widget, "OutlinedPanel"))
                 widget->setContentsMargins(1, 1, 1, 1);  // inside the outline
         } else if (qobject_cast<QAbstractItemView *>(widget) && in_combo_popup(widget)) {
             QPalette palette = widget->palette();
@@ -433,10 +355,10 @@ public:
         case PE_FrameFocusRect:
             return;  // the controls' own borders show the focus
         case PE_Widget:
-            if (widget && widget->objectName() == QLatin1String("toast")) {
+            if (is_variant(widget, "Toast")) {
                 draw_box(painter, option->rect, 6, PANEL, EDGE, 1);
-            } else if (is_variant(widget, "Panel")) {
-                if (has_outline(widget))
+            } else if (is_panel(widget)) {
+                if (is_variant(widget, "OutlinedPanel"))
                     draw_box(painter, option->rect, 10, PANEL, EDGE, 1);
                 else
                     painter->fillRect(option->rect, PANEL);
@@ -638,262 +560,4 @@ void set_variant(QWidget *widget, const char *variant)
 {
     if (*variant)
         widget->setProperty("variant", QString::fromLatin1(variant));
-}
-
-bool TextLabel::measured_simply() const
-{
-    const bool rich = textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(text()));
-    return !text().isEmpty() && !rich && !wordWrap() && margin() == 0 && indent() < 0 && frameWidth() == 0 && pixmap().isNull();
-}
-
-void TextLabel::forget_if_changed() const
-{
-    if (measured_text == text() && measured_font == font())
-        return;
-    measured_text = text();
-    measured_font = font();
-    measured_size = QSize();
-    heights.clear();
-}
-
-QSize TextLabel::text_size() const
-{
-    forget_if_changed();
-    if (!measured_size.isValid()) {
-        // The measure the label itself takes: its alignment less centring, in a box
-        // 2000 pixels wide.
-        const int flags = int(alignment()) & ~int(Qt::AlignVCenter | Qt::AlignHCenter);
-        const QMargins margins = contentsMargins();
-        measured_size = fontMetrics()
-                            .boundingRect(0, 0, 2000 - margins.left() - margins.right(), 2000, flags, text())
-                            .size();
-    }
-    return measured_size;
-}
-
-QSize TextLabel::sizeHint() const
-{
-    if (!measured_simply())
-        return QLabel::sizeHint();
-    ensurePolished();
-    return text_size().grownBy(contentsMargins()).expandedTo(minimumSize());
-}
-
-QSize TextLabel::minimumSizeHint() const
-{
-    // Text on one line is as wide at its narrowest as at its widest.
-    return measured_simply() ? sizeHint() : QLabel::minimumSizeHint();
-}
-
-int TextLabel::heightForWidth(int width) const
-{
-    forget_if_changed();
-    for (const auto &[known, height] : heights)
-        if (known == width)
-            return height;
-    const int height = QLabel::heightForWidth(width);
-    if (heights.size() >= 16)
-        heights.erase(heights.begin());
-    heights.emplace_back(width, height);
-    return height;
-}
-
-QLabel *make_label(const QString &text, const char *variant, QWidget *parent)
-{
-    auto *label = new TextLabel(text, parent);
-    set_variant(label, variant);
-    if (qstrcmp(variant, "Heading") == 0)
-        label->setFont(semibold_font(22));
-    return label;
-}
-
-QPushButton *make_button(const QString &text, const char *variant, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    set_variant(button, variant);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
-PlainLabel::PlainLabel(const QString &text, QWidget *parent) : TextLabel(text, parent)
-{
-    setAlignment(Qt::AlignCenter);
-}
-
-void PlainLabel::set_colors(const QColor &background, const QColor &foreground)
-{
-    if (background == background_ && foreground == foreground_)
-        return;
-    background_ = background;
-    foreground_ = foreground;
-    update();
-}
-
-void PlainLabel::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), background_);
-    painter.setPen(foreground_);
-    painter.setFont(font());
-    painter.drawText(contentsRect(), int(alignment()), text());
-}
-
-HarmonySwatch::HarmonySwatch(const QColor &color, QWidget *parent) : QAbstractButton(parent), color_(color)
-{
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setToolTip(hex(color));
-    setAccessibleName(hex(color));
-}
-
-void HarmonySwatch::set_current(bool current)
-{
-    if (current == current_)
-        return;
-    current_ = current;
-    update();
-}
-
-QSize HarmonySwatch::sizeHint() const
-{
-    const QFontMetrics metrics(font());
-    return {3 * metrics.averageCharWidth() + 2 * 2 + 2 * 8, metrics.lineSpacing() + 2 * 2 + 2 * 4};
-}
-
-void HarmonySwatch::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    // An EDGE outline, so a dark harmony keeps its shape on the page.
-    painter.fillRect(rect(), EDGE);
-    const QRect inside = rect().adjusted(1, 1, -1, -1);
-    painter.fillRect(inside, color_);
-    if (current_)
-        paint_corner_mark(painter, inside.topLeft(), 10);
-    if (hasFocus()) {
-        // The ring keeps a dark line inside it, so it shows on a swatch of its own color.
-        painter.setPen(QPen(ACCENT, 2));
-        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
-        painter.setPen(QPen(BG, 1));
-        painter.drawRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5));
-    }
-}
-
-namespace {
-
-// A label that may be narrower than its text, which it then ends with an ellipsis.
-class ElidedLabel final : public TextLabel {
-public:
-    using TextLabel::TextLabel;
-
-    QSize minimumSizeHint() const override { return {0, TextLabel::minimumSizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.setFont(font());
-        const QRect area = contentsRect();
-        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
-    }
-};
-
-}  // namespace
-
-Chip::Chip(const QMargins &outer, QWidget *parent) : QFrame(parent), outer_(outer)
-{
-    setObjectName(QStringLiteral("chip"));
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(QMargins(12, 3, 3, 3) + outer);
-    layout->setSpacing(8);
-    label_ = new ElidedLabel(this);
-    label_->setFont(ui_font(10));
-    label_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    layout->addWidget(label_, 1);
-    button_ = make_button(QStringLiteral("×"), "Chip", this);
-    button_->setFont(ui_font(10));
-    layout->addWidget(button_);
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-}
-
-void Chip::set_text(const QString &text) { label_->setText(text); }
-
-QString Chip::text() const { return label_->text(); }
-
-void Chip::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    const QRect box = rect().marginsRemoved(outer_);
-    draw_box(&painter, box, box.height() / 2.0, DROP_DOWN, ACCENT, 1);
-}
-
-void paint_corner_mark(QPainter &painter, QPoint top_left, int side)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPointF corner(top_left);
-    const QPolygonF triangle{corner, corner + QPointF(side, 0), corner + QPointF(0, side)};
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ACCENT);
-    painter.drawPolygon(triangle);
-    painter.setPen(QPen(BG, 1.5));
-    painter.drawLine(corner + QPointF(side, 0), corner + QPointF(0, side));
-    painter.restore();
-}
-
-void paint_tag(QPainter &painter, const QRect &area, const QString &text, bool strong)
-{
-    painter.save();
-    QFont font = ui_font(8);
-    font.setBold(true);
-    painter.setFont(font);
-    const QFontMetrics metrics(font);
-    const int width = metrics.horizontalAdvance(text) + 8, height = metrics.height() + 2;
-    const QRect tag(area.right() - 2 - width + 1, area.top() + 2, width, height);
-    draw_box(&painter, tag, 4, strong ? REFUSED : BG, REFUSED, 1);
-    painter.setPen(strong ? BG : REFUSED);
-    painter.drawText(tag, Qt::AlignCenter, text);
-    painter.restore();
-}
-
-void draw_chevron(QPainter *painter, const QRectF &box, bool up, const QColor &color)
-{
-    const qreal half = std::min<qreal>(4.0, std::min(box.width(), box.height()) / 2.0 - 1.0);
-    if (half <= 0)
-        return;
-    const QPointF c = box.center();
-    const qreal rise = up ? -half / 2 : half / 2;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter->drawPolyline(QPolygonF{{c.x() - half, c.y() - rise}, {c.x(), c.y() + rise}, {c.x() + half, c.y() - rise}});
-    painter->restore();
-}
-
-DropDown::DropDown(QWidget *parent) : QComboBox(parent) { setFocusPolicy(Qt::StrongFocus); }
-
-void DropDown::hidePopup()
-{
-    QComboBox::hidePopup();
-    // The closed list keeps no current row: assistive technology would read its row as
-    // focused beside the drop-down itself. Cleared once the closing key or click has
-    // chosen its row from it.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!view()->isVisible() && view()->selectionModel())
-                view()->selectionModel()->clearCurrentIndex();
-        },
-        Qt::QueuedConnection);
-}
-
-void DropDown::paintEvent(QPaintEvent *event)
-{
-    QComboBox::paintEvent(event);
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    const QRect arrow = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
-    QPainter painter(this);
-    draw_chevron(&painter, arrow, false, isEnabled() ? TEXT : TEXT_DISABLED);
 }

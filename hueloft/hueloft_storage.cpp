@@ -14,6 +14,7 @@ void Hueloft::_load_state()
     // Hue, saturation and value come from the saved color afresh: a gray's hue is not kept.
     current.reset(loaded.workspace->selected);
     hue_var = current.h * 360;
+    set_recent_picks(loaded.workspace->recent);
 }
 
 void Hueloft::save_soon() { workspace_file.save_soon(); }
@@ -21,7 +22,7 @@ void Hueloft::save_soon() { workspace_file.save_soon(); }
 // A direct call leaves a scheduled save running: it simply writes again at its time.
 bool Hueloft::save_state()
 {
-    const model::Outcome saved = workspace_file.save(name(), colors(), rgb());
+    const model::Outcome saved = workspace_file.save(name(), colors(), rgb(), QString(), recent);
     if (!saved.status.isEmpty())
         set_status(saved.status);
     return saved.changed;

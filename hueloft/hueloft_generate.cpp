@@ -9,8 +9,10 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyleOptionSpinBox>
 
 #include <algorithm>
 
@@ -32,6 +34,23 @@ QFrame *row_frame(const char *variant = "")
     layout->setSpacing(0);
     return frame;
 }
+
+// A spin box with the channel inputs' arrows, drawn over the styled buttons.
+class StepSpinBox final : public QSpinBox {
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QSpinBox::paintEvent(event);
+        QStyleOptionSpinBox option;
+        initStyleOption(&option);
+        QPainter painter(this);
+        const StepEnabled enabled = isEnabled() ? stepEnabled() : StepNone;
+        const QRect up = style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, this);
+        const QRect down = style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, this);
+        draw_chevron(&painter, up, true, enabled & StepUpEnabled ? TEXT : TEXT_DISABLED);
+        draw_chevron(&painter, down, false, enabled & StepDownEnabled ? TEXT : TEXT_DISABLED);
+    }
+};
 
 QHBoxLayout *row_of(QWidget *frame) { return static_cast<QHBoxLayout *>(frame->layout()); }
 
@@ -88,10 +107,11 @@ QWidget *Hueloft::_build_blend()
     blend_button->setObjectName(QStringLiteral("blend_button"));
     blend_button->setToolTip(QStringLiteral("Add the blend from the selected swatch to the current color"));
     connect(blend_button, &QPushButton::clicked, this, [this] { blend_to_current(); });
-    blend_spin = new QSpinBox;
+    blend_spin = new StepSpinBox;
     blend_spin->setObjectName(QStringLiteral("blend_steps"));
     blend_spin->setRange(BLEND_MIN, BLEND_MAX);
     blend_spin->setValue(BLEND_DEFAULT);
+    blend_spin->setMinimumWidth(blend_spin->sizeHint().width() + 2 * blend_spin->fontMetrics().averageCharWidth());
     blend_spin->setAccessibleName(QStringLiteral("Blend steps"));
     blend_spin->setToolTip(QStringLiteral("How many colors the blend adds, both ends included (2 to 16)"));
     QLabel *steps = make_label(QStringLiteral("colors"), "Muted");
@@ -119,11 +139,9 @@ QWidget *Hueloft::_build_scale()
     auto *layout = row_of(scale_strip);
     layout->setContentsMargins(3, 0, 3, 0);
     layout->setSpacing(6);
-    QFont step_font = ui_font(9);
     for (std::size_t i = 0; i < colors::SCALE_STEPS.size(); ++i) {
         auto *swatch = new HarmonySwatch(QColor(), scale_strip);
         swatch->setObjectName(QStringLiteral("scale_step_%1").arg(colors::SCALE_STEPS[i]));
-        swatch->setFont(step_font);
         swatch->set_label(QString::number(colors::SCALE_STEPS[i]));
         set_accessible_role(swatch, QAccessible::ListItem);
         connect(swatch, &QAbstractButton::clicked, this, [this, i] { set_rgb(scale_colors[i]); });

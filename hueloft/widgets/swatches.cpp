@@ -101,6 +101,9 @@ void HarmonySwatch::paintEvent(QPaintEvent *)
     painter.fillRect(inside, color_);
     if (!label_.isEmpty()) {
         const colors::Rgb fill{color_.red(), color_.green(), color_.blue()};
+        QFont small = font();
+        small.setPointSizeF(small.pointSizeF() * 0.8);
+        painter.setFont(small);
         painter.setPen(QColor(colors::ink(fill)));
         painter.drawText(inside, Qt::AlignCenter, label_);
     }

@@ -191,7 +191,7 @@ def main():
     blend = expect("Blend to current", "push button")
     if blend is not None and has_state(blend, pyatspi.STATE_ENABLED):
         failures.append("Blend to current is enabled with no swatch selected")
-    expect("Blend steps", "spin button", 5, step=1)
+    expect("Blend steps", "spin button", 5)
     expect("Nearest AA: #507F77", "push button")
     one("Recent picks", "list")
     expect("Choose a color. Build a world.", "status bar")

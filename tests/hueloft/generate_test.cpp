@@ -315,6 +315,24 @@ TEST_F(GenerateTest, recentPicks_newestFirstDistinctAtMostTwenty)
     EXPECT_EQ(strip(QStringLiteral("recent_strip")).size(), 20u);
 }
 
+TEST_F(GenerateTest, visionPreview_drawsTheNewStripsAsSimulated)
+{
+    pick({{200, 40, 40}});
+    hueloft->set_rgb({30, 160, 90});
+    hueloft->set_vision(colors::Vision::protanopia);
+    const auto seen = [&](const Rgb &color) {
+        const Rgb shown = hueloft->shown(color);
+        return QColor(shown.r, shown.g, shown.b);
+    };
+    ASSERT_NE(seen({200, 40, 40}), QColor(200, 40, 40));
+    EXPECT_EQ(strip(QStringLiteral("recent_strip"))[0]->color(), seen({200, 40, 40}));
+    const std::array<Rgb, 11> scale = colors::tint_shade_scale({30, 160, 90});
+    for (std::size_t i = 0; i < scale.size(); ++i)
+        EXPECT_EQ(strip(QStringLiteral("scale_strip"))[i]->color(), seen(scale[i])) << i;
+    // The names stay the real colors'.
+    EXPECT_TRUE(strip(QStringLiteral("recent_strip"))[0]->accessibleName().contains(QStringLiteral("#C82828")));
+}
+
 TEST_F(GenerateTest, recentPicks_keptInTheWorkspaceOnlyWhenThereAreAny)
 {
     // None: the workspace is written as before, without the member.

@@ -5,6 +5,8 @@
 #include "hueloft/widgets/channel_spin_box.h"
 #include "hueloft/widgets/color_field.h"
 #include "hueloft/widgets/hue_strip.h"
+#include "hueloft/widgets/library_panel.h"
+#include "hueloft/first_paint_probe.h"
 #include "model/storage.h"
 #include "hueloft/widgets/theme.h"
 
@@ -163,6 +165,8 @@ Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_optio
     render_palette();     // 7.
     _bind_shortcuts();    // 8.
     _accept_drops();      // files, colors and swatches dragged onto the window
+    // The library's folder is read after the first frame, never before it.
+    (new AfterFirstFrame(root, [this] { list_library(); }))->setParent(this);
 }
 
 Hueloft::~Hueloft()
@@ -545,6 +549,19 @@ void Hueloft::_build()
     connect(art_button, &QPushButton::clicked, this, [this] { export_art(); });
     add(box(footer_controls), art_button);
     add(page, footer_controls, 10, 10);
+
+    // The library of palettes: listed once the window has shown its first frame.
+    library_panel = new LibraryPanel(&palette_library);
+    library_panel->setObjectName(QStringLiteral("library_panel"));
+    connect(library_panel, &LibraryPanel::switch_requested, this, [this](const QString &file) { switch_palette(file); });
+    connect(library_panel, &LibraryPanel::new_requested, this, [this] { new_palette(); });
+    connect(library_panel, &LibraryPanel::duplicate_requested, this,
+            [this](const QString &file) { duplicate_palette(file); });
+    connect(library_panel, &LibraryPanel::delete_requested, this, [this](const QString &file) { delete_palette(file); });
+    connect(library_panel, &LibraryPanel::add_requested, this, [this] { add_to_library(); });
+    connect(library_panel, &LibraryPanel::export_requested, this, [this] { export_library(); });
+    connect(&palette_library, &model::Library::changed, library_panel, [this] { library_panel->refresh(); });
+    add(page, library_panel, 6, 10);
 
     // Status line, info line and maker line.
     status_label = wrapping_label(status_text, "Status", 1050);

@@ -1,6 +1,6 @@
 #include "model/library.h"
 
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 
 #include <QDir>
 #include <QFile>

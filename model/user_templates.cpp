@@ -1,6 +1,6 @@
 #include "model/user_templates.h"
 
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 #include "model/library_rules.h"
 
 #include <QDir>

@@ -167,12 +167,13 @@ void LibraryListModel::refresh(const QString &search, std::optional<colors::Rgb>
 LibraryPanel::LibraryPanel(const model::Library *library, QWidget *parent)
     : QFrame(parent), library(library), rows(new LibraryListModel(library, this))
 {
-    set_variant(this, "Panel");
+    set_variant(this, "OutlinedPanel");
     set_accessible_role(this, QAccessible::Pane);
-    setAccessibleName(QStringLiteral("Library"));
+    setAccessibleName(QStringLiteral("Your library"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(10);
+    layout->addWidget(make_label(QStringLiteral("04  /  YOUR LIBRARY"), "Panel"), 0, Qt::AlignLeft);
 
     auto *filters = new QHBoxLayout;
     filters->setSpacing(8);

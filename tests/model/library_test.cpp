@@ -2,7 +2,7 @@
 // files it could not read left alone.
 #include "model/library.h"
 
-#include "hueloft/platform/storage.h"
+#include "model/storage.h"
 
 #include <gtest/gtest.h>
 

@@ -144,6 +144,7 @@ Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_optio
     pending_draw.setInterval(DRAW_DELAY_MS);
     connect(&pending_draw, &QTimer::timeout, this, [this] { draw_sv(); });
     connect(&workspace_file, &model::WorkspaceFile::save_due, this, [this] { save_state(); });
+    palette_library.set_writer(writer);
 
     // 2. The root window; its close request goes to close().
     root->setWindowTitle(WINDOW_TITLE);

@@ -115,7 +115,8 @@ void Library::store(const QString &file, const QString &name, const Palette &col
         throw FileError(NOT_READ);
     const QString target = path(file);
     make_parent_folder(target);
-    replace_file(target, colors::encode_workspace(name, colors, selected));
+    replace_file(target, colors::encode_workspace(name, colors, selected), nullptr,
+                 writer_ ? *writer_ : system_writer());
     put_entry(entry_of(file, {name, colors, selected}));
     emit changed();
 }

@@ -6,11 +6,13 @@
 
 #include "model/library_rules.h"
 #include "model/palette_document.h"
+#include "model/storage.h"
 
 #include <QObject>
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace model {
@@ -33,6 +35,8 @@ public:
     explicit Library(QObject *parent = nullptr);
 
     void set_folder(const QString &folder);
+    // What the library's writes go through: the system's until another is given.
+    void set_writer(std::shared_ptr<Writer> writer) { writer_ = std::move(writer); }
     const QString &folder() const { return folder_; }
     QString path(const QString &file) const;
 
@@ -73,6 +77,7 @@ private:
     std::vector<LibraryEntry> entries_;
     bool listed_ = false;
     QString active_;
+    std::shared_ptr<Writer> writer_;
 };
 
 }  // namespace model

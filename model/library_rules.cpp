@@ -79,6 +79,8 @@ QString library_stem(const QString &palette_name)
             stem += u'-';
     }
     stem = first_code_points(stem, MAX_STEM);
+    while (stem.size() > 1 && stem.endsWith(u'-'))
+        stem.chop(1);  // "Big (2 of 3)" gives "Big-2-of-3"
     if (stem.isEmpty() || stem == u"-")
         return QStringLiteral("palette");
     if (reserved_on_windows(stem))

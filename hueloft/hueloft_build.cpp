@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -692,7 +693,15 @@ bool Hueloft::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Wheel:
         if (auto *widget = qobject_cast<QWidget *>(watched); widget && viewport && widget->window() == root) {
-            scroll_page(static_cast<QWheelEvent *>(event)->angleDelta().y());
+            const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+            // The library's list scrolls itself while it can; at its ends the page scrolls.
+            if (QListView *list = library_panel ? library_panel->list() : nullptr;
+                list && list->isAncestorOf(widget)) {  // its rows, or its scroll bar that it passes the wheel to
+                const QScrollBar *bar = list->verticalScrollBar();
+                if ((delta > 0 && bar->value() > bar->minimum()) || (delta < 0 && bar->value() < bar->maximum()))
+                    return false;
+            }
+            scroll_page(delta);
             return true;
         }
         break;

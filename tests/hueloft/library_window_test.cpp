@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QListView>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 
 namespace {
@@ -265,6 +267,53 @@ TEST_F(LibraryWindowTest, exportLibrary_asOneSwatchExchangeFile_orAFolderOfFiles
                   .palette,
               BRAND);
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("palettes/Chart.gpl"))));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LibraryWindowTest, theWheelOverTheListScrollsIt_andThePageAtItsEnds)
+{
+    for (int i = 0; i < 30; ++i)
+        put(QStringLiteral("P%1.json").arg(i), QStringLiteral("Palette %1").arg(i), BRAND, BRAND[0]);
+    list();
+    root->resize(1220, 920);
+    root->show();
+    QCoreApplication::processEvents();
+    QListView *view = panel()->list();
+    QScrollBar *list_bar = view->verticalScrollBar();
+    QScrollBar *page_bar = ui().viewport()->verticalScrollBar();
+    ASSERT_GT(list_bar->maximum(), 0);
+    const auto wheel = [&](int delta) {
+        const QPointF at(20, 20);
+        QWheelEvent event(at, view->viewport()->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &event);
+    };
+    const int page = page_bar->value();
+    wheel(-120);
+    EXPECT_GT(list_bar->value(), 0);
+    EXPECT_EQ(page_bar->value(), page);
+    list_bar->setValue(list_bar->maximum());
+    wheel(-120);
+    EXPECT_GT(page_bar->value(), page);  // at the list's end the page goes on
+}
+
+TEST_F(LibraryWindowTest, tabReachesTheLibrarysControlsInPageOrder)
+{
+    QWidget *widget = button(root.get(), QStringLiteral("PNG / SVG / CSS"));
+    ASSERT_NE(widget, nullptr);
+    QStringList order;
+    for (int i = 0; i < 8; ++i) {
+        widget = widget->nextInFocusChain();
+        while (!(widget->focusPolicy() & Qt::TabFocus))
+            widget = widget->nextInFocusChain();
+        const auto *push = qobject_cast<QPushButton *>(widget);
+        order << (!widget->accessibleName().isEmpty() ? widget->accessibleName() : push ? push->text() : QString());
+    }
+    EXPECT_EQ(order, QStringList({"Search palettes", "Near this color", "New palette", "Duplicate", "Delete",
+                                  "Add to library", "Export library…", "Library"}));
 }
 
 }  // namespace

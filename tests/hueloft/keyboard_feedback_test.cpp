@@ -205,7 +205,9 @@ TEST_F(KeyboardFeedbackTest, tabOrder_followsThePageAndKeepsRebuiltSwatchesInPla
         "Add harmony", "Palette name", "Vision preview", "Redo", "Undo",
         "Swatch 1 of 6, #8BE8D8", "Swatch 2 of 6, #FFB79B", "Swatch 3 of 6, #B9AEFF",
         "Swatch 4 of 6, #F3D979", "Swatch 5 of 6, #10151F", "Swatch 6 of 6, #8BE8D8",
-        "Copy palette", "Copy format", "Paste palette", "Remove swatch", "PNG / SVG / CSS"};
+        "Copy palette", "Copy format", "Paste palette", "Remove swatch", "PNG / SVG / CSS",
+        // The library, empty here: Duplicate, Delete and Export library… wait for palettes.
+        "Search palettes", "Near this color", "New palette", "Add to library", "Library"};
     // Rebuild both strips first: new swatches must still take their places.
     hueloft->add_color();
     hueloft->add_color();

@@ -3,11 +3,14 @@
 # painted frame under Xvfb, the CPU time spent until then, and the peak resident memory.
 # The program and the bare window (bench/bare_window.cpp) start alternately, so both see
 # the same machine; each program run uses a fresh workspace folder.
-#   bench/startup.sh [build folder] [runs of each]
+#   bench/startup.sh [build folder] [runs of each] [library folder]
+# With a library folder, each program start finds a copy of it beside its workspace (the
+# library is read after the first frame, so it must not change the figures).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/release}")
 runs=${2:-15}
+library=${3:+$(realpath "$3")}
 program=$build/hueloft
 bare=$build/bench/bare_window
 for binary in "$program" "$bare"; do
@@ -16,7 +19,7 @@ done
 
 # Re-run this script inside a fresh X server of its own.
 if [ -z "${HUELOFT_STARTUP_XVFB:-}" ]; then
-    HUELOFT_STARTUP_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$build" "$runs"
+    HUELOFT_STARTUP_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$build" "$runs" ${library:+"$library"}
 fi
 
 work=$(mktemp -d)
@@ -26,6 +29,9 @@ trap 'rm -rf "$work"' EXIT
 start_once() {
     local start_us paint_us
     rm -rf "$work/state"
+    if [ -n "$library" ] && [ "$1" = "$program" ]; then
+        mkdir -p "$work/state" && cp -r "$library" "$work/state/workspace.palettes"
+    fi
     start_us=$(date +%s%6N)
     HUELOFT_EXIT_AFTER_FIRST_PAINT=1 /usr/bin/time -f '%U %S %M' -o "$work/time" \
         "$@" >"$work/out" 2>/dev/null

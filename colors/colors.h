@@ -151,6 +151,15 @@ const PaletteFormat *format_of(const QByteArray &bytes, QStringView file_name = 
 // Reads a palette file of any readable format, chosen by format_of; a file of no known kind
 // is refused with UNREADABLE_MESSAGE followed by the formats the program reads.
 NamedPalette read_palette(const QByteArray &bytes, QStringView file_name = {});
+// The palettes a file holds, for a library, which keeps any number of palettes: each group
+// of a swatch exchange file on its own, and every palette of more than 128 colors split into
+// parts of up to 128, named "Name (1 of 3)", "Name (2 of 3)"… (a palette the file leaves
+// unnamed is called `fallback_name`). At most 8,192 colors are read from one file. Other
+// formats give one palette, as read_palette. Throws ValueError.
+std::vector<NamedPalette> read_palette_parts(const QByteArray &bytes, QStringView file_name,
+                                             const QString &fallback_name);
+// An Adobe swatch exchange file with one group per palette, in order.
+QByteArray ase_library_bytes(const std::vector<NamedPalette> &palettes);
 inline const QString UNREADABLE_MESSAGE = QStringLiteral("This is not a palette file Hueloft can read.");
 
 // Perceptual color: OKLab and OKLCH of the CSS Color 4 module, and color-vision simulation.

@@ -139,11 +139,13 @@ void put_block(QByteArray &out, uint16_t type, const QByteArray &content)
 
 // Lines end at a line feed, a carriage return, or the pair of them. A byte-order mark
 // before the first line, as some editors write one, is no part of it.
-NamedPalette parse_gpl(QStringView text)
+NamedPalette parse_gpl(QStringView text) { return read_gpl(text, MAX_COLORS); }
+
+NamedPalette palette_io::read_gpl(QStringView text, size_t limit)
 {
     if (text.startsWith(u'\uFEFF'))
         text = text.sliced(1);
-    Gathered colors;
+    Gathered colors(limit);
     QString name;
     bool in_header = true;
     bool with_alpha = false;
@@ -216,16 +218,18 @@ QString gpl_text(const QString &name, const Palette &palette)
     return out;
 }
 
-NamedPalette parse_ase(const QByteArray &bytes)
+namespace {
+
+// Walks the blocks of a swatch exchange file: on_group(name) at each group's start,
+// on_group_end() at its end, on_color(color, converted) for each color of a known model.
+template <typename Group, typename GroupEnd, typename Color>
+void walk_ase(const QByteArray &bytes, Group on_group, GroupEnd on_group_end, Color on_color)
 {
     if (bytes.size() < 12 || !bytes.startsWith("ASEF"))
         throw ValueError(NOT_ASE_MESSAGE);
     check_size(bytes);
     // The version and block count are not trusted.
     Reader file(bytes.constData() + 12, bytes.size() - 12, ASE_CUT_MESSAGE);
-
-    Gathered colors;
-    QString name;
     // A few stray bytes after the last block, too few for a block header, are left alone.
     while (file.remaining() >= BLOCK_HEADER) {
         const uint16_t type = file.u16();
@@ -234,10 +238,10 @@ NamedPalette parse_ase(const QByteArray &bytes)
             throw ValueError(ASE_CUT_MESSAGE);
         Reader block(file.take(qsizetype(length)), qsizetype(length), ASE_CUT_MESSAGE);
         if (type == GROUP_START) {
-            // An empty block starts an unnamed group; the first named group names the palette.
-            const QString group = block.remaining() > 0 ? ase_name(block) : QString();
-            if (name.isEmpty())
-                name = group;
+            // An empty block starts an unnamed group.
+            on_group(block.remaining() > 0 ? ase_name(block) : QString());
+        } else if (type == GROUP_END) {
+            on_group_end();
         } else if (type == COLOR_BLOCK) {
             ase_name(block);
             const char *model = block.take(4);
@@ -263,10 +267,64 @@ NamedPalette parse_ase(const QByteArray &bytes)
             // The color type (global, spot or normal, all read alike) may be missing: normal.
             if (block.remaining() >= 2)
                 block.u16();
-            colors.add(*color, approximate);
+            on_color(*color, approximate);
         }
     }
+}
+
+}  // namespace
+
+// One palette of every color; the first named group names it.
+NamedPalette parse_ase(const QByteArray &bytes)
+{
+    Gathered colors;
+    QString name;
+    walk_ase(
+        bytes, [&](const QString &group) { name = name.isEmpty() ? group : name; }, [] {},
+        [&](const Rgb &color, bool approximate) { colors.add(color, approximate); });
     return colors.finish(name, ASE_EMPTY_MESSAGE);
+}
+
+// One palette per group, and one of the colors outside every group.
+std::vector<NamedPalette> palette_io::ase_groups(const QByteArray &bytes, size_t limit)
+{
+    struct Group {
+        QString name;
+        Gathered colors;
+    };
+    std::vector<Group> groups;
+    constexpr size_t NONE = size_t(-1);
+    size_t open = NONE;   // the group that colors go to now
+    size_t loose = NONE;  // the palette of colors outside every group
+    size_t total = 0;
+    walk_ase(
+        bytes,
+        [&](const QString &name) {
+            groups.push_back({name, Gathered(limit)});
+            open = groups.size() - 1;
+        },
+        [&] { open = NONE; },
+        [&](const Rgb &color, bool approximate) {
+            if (++total > limit)
+                throw too_many(total);
+            size_t into = open;
+            if (into == NONE) {
+                if (loose == NONE) {
+                    groups.push_back({QString(), Gathered(limit)});
+                    loose = groups.size() - 1;
+                }
+                into = loose;
+            }
+            groups[into].colors.add(color, approximate);
+        });
+    std::vector<NamedPalette> palettes;
+    for (Group &group : groups) {
+        if (group.colors.count() > 0)
+            palettes.push_back(group.colors.finish(group.name, ASE_EMPTY_MESSAGE));
+    }
+    if (palettes.empty())
+        throw ValueError(ASE_EMPTY_MESSAGE);
+    return palettes;
 }
 
 QByteArray ase_bytes(const QString &name, const Palette &palette)

@@ -9,6 +9,15 @@
 
 namespace colors {
 
+// GIMP reads palettes that are no valid UTF-8 as Latin-1, and so does this program.
+QString palette_io::gpl_decoded(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return decoder.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
 namespace {
 
 const QString NOT_UTF8_MESSAGE = QStringLiteral("The file is not valid UTF-8 text.");
@@ -26,14 +35,6 @@ QString utf8_text(const QByteArray &bytes)
 }
 
 // GIMP palettes are read as UTF-8, and as Latin-1 when they are not valid UTF-8, as GIMP does.
-QString gpl_decoded(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return decoder.hasError() ? QString::fromLatin1(bytes) : text;
-}
-
 NamedPalette read_json(const QByteArray &bytes)
 {
     const Workspace workspace = decode_workspace(utf8_text(bytes));
@@ -55,7 +56,7 @@ std::vector<PaletteFormat> make_formats()
          [](const QByteArray &bytes) {
              return bytes.startsWith("GIMP Palette") || bytes.startsWith("\xEF\xBB\xBFGIMP Palette");
          },
-         [](const QByteArray &bytes) { return parse_gpl(gpl_decoded(bytes)); },
+         [](const QByteArray &bytes) { return parse_gpl(palette_io::gpl_decoded(bytes)); },
          [](const NamedPalette &file) { return gpl_text(file.name, file.palette).toUtf8(); }},
         {QStringLiteral("ase"), QStringLiteral("Adobe swatch exchange"), {QStringLiteral(".ase")}, false,
          [](const QByteArray &bytes) { return bytes.startsWith("ASEF"); }, parse_ase,

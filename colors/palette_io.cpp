@@ -145,7 +145,7 @@ void put_u32(QByteArray &out, uint32_t v)
 
 void Gathered::add(const Rgb &color, bool converted, bool not_opaque)
 {
-    if (++total > MAX_COLORS)
+    if (++total > limit)
         return;
     result.palette.push_back(color);
     result.converted += converted ? 1 : 0;
@@ -156,7 +156,7 @@ NamedPalette Gathered::finish(const QString &name, const QString &empty_message)
 {
     if (total == 0)
         throw ValueError(empty_message);
-    if (total > MAX_COLORS)
+    if (total > limit)
         throw too_many(total);
     result.name = name;
     return std::move(result);

@@ -73,19 +73,29 @@ private:
 void put_u16(QByteArray &out, uint16_t v);
 void put_u32(QByteArray &out, uint32_t v);
 
-// Gathers the colors of a file: every color counts toward the limit, the first 128 are kept,
-// and finish() refuses a file with none or with too many.
+// Gathers the colors of a file: every color counts toward the limit, the first `limit` are
+// kept, and finish() refuses a file with none or with too many.
 class Gathered {
 public:
+    explicit Gathered(size_t limit = MAX_COLORS) : limit(limit) {}
     void add(const Rgb &color, bool converted = false, bool not_opaque = false);
     size_t count() const { return total; }
     // The palette with this name; throws ValueError(empty_message) when no color was added.
     NamedPalette finish(const QString &name, const QString &empty_message);
 
 private:
+    size_t limit;
     NamedPalette result;
     size_t total = 0;
 };
+
+// The most colors read from one file for the library, which splits them into palettes.
+constexpr size_t MAX_PART_COLORS = 64 * MAX_COLORS;
+// GIMP palette text and swatch exchange groups with up to `limit` colors (each group of a
+// swatch exchange file its own palette, colors outside every group one more).
+NamedPalette read_gpl(QStringView text, size_t limit);
+std::vector<NamedPalette> ase_groups(const QByteArray &bytes, size_t limit);
+QString gpl_decoded(const QByteArray &bytes);
 
 // Content sniffs of the formats without a magic of their own or inside an archive: true when
 // the bytes are of the format.

@@ -16,6 +16,7 @@
 #include "hueloft/platform/ports.h"
 #include "hueloft/platform/screen_picker.h"
 #include "model/current_color.h"
+#include "model/library.h"
 #include "model/palette_document.h"
 #include "model/storage.h"
 #include "model/workspace_file.h"
@@ -51,6 +52,7 @@ class QWidget;
 class ChannelSpinBox;
 class ColorField;
 class HueStrip;
+class LibraryPanel;
 class RainbowCanvas;
 
 using colors::Palette;
@@ -176,13 +178,35 @@ public:
     int shelf_scroll_step() const;  // the pixels one step scrolls now: negative to the left, 0 none
     void scroll_shelf();            // one step, run by shelf_scroll
     QTimer shelf_scroll;            // repeating while a drag rests near the shelf's edge
-    // Palette files over the window: the cue that a drop opens them (none: hidden).
-    void show_drop_cue(const QStringList &files);
+    // Palette files over the window: the cue that a drop opens them, or over the library
+    // panel adds them to the library (none: hidden).
+    void show_drop_cue(const QStringList &files, bool to_library = false);
     QMimeData *swatch_mime(int index) const;  // the caller owns it
     void drag_swatch(QWidget *source, int index);
     void _accept_drops();
     // Runs a drag from source carrying data (which it takes): a QDrag unless a test replaces it.
     std::function<void(QWidget *source, QMimeData *data)> run_drag;
+
+    // ---- the library of palettes (hueloft_library.cpp) ----
+    // Reads the library's folder on a thread of its own; the list follows when it is read.
+    void list_library();
+    void library_listed(std::vector<model::LibraryEntry> entries);
+    bool library_listing() const { return listing_library; }
+    // Makes a library palette the one being edited, after storing the one being edited.
+    void switch_palette(const QString &file);
+    void previous_palette();   // Ctrl+PageUp: the row before the active one
+    void next_palette();       // Ctrl+PageDown: the row after it
+    void new_palette();
+    void duplicate_palette(const QString &file);
+    void delete_palette(const QString &file);
+    void add_to_library();
+    void export_library();
+    // Adds the palettes of files to the library, each group or part its own palette.
+    void add_palette_files(const QStringList &paths);
+    // Writes the palette being edited into its library file, when it has one; on failure
+    // the reason goes to why. The library file catches up with the workspace this way.
+    bool store_active(QString *why = nullptr);
+    model::Library &library() { return palette_library; }
 
     // ---- keyboard order and feedback (hueloft_feedback.cpp) ----
     void _order_focus();                          // the Tab order, as the page reads
@@ -292,6 +316,8 @@ private:
     model::WorkspaceFile workspace_file;
     model::PaletteDocument palette_document;
     model::CurrentColor current;
+    model::Library palette_library;
+    bool listing_library = false;   // the folder is being read
     QString status_text = START_STATUS;
 
     std::future<QImage> first_picture;  // made while the window appears
@@ -349,7 +375,8 @@ private:
     QWidget *recent_strip = nullptr;
     QLabel *recent_hint = nullptr;          // in place of the strip while it is empty
     QComboBox *vision_combo = nullptr;
-    std::array<QWidget *, 2> vision_chips{};   // "Simulating ..." beside the preview and on the shelf
+    std::array<QWidget *, 2> vision_chips{};
+    LibraryPanel *library_panel = nullptr;   // "Simulating ..." beside the preview and on the shelf
 
     void fit_shell();               // sizes the page content to the viewport's width
     void scroll_page(int delta);    // the wheel: whole notches of a tenth of the visible height

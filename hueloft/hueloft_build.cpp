@@ -5,6 +5,8 @@
 #include "hueloft/widgets/channel_spin_box.h"
 #include "hueloft/widgets/color_field.h"
 #include "hueloft/widgets/hue_strip.h"
+#include "hueloft/widgets/library_panel.h"
+#include "hueloft/first_paint_probe.h"
 #include "model/storage.h"
 #include "hueloft/widgets/theme.h"
 
@@ -17,6 +19,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -145,6 +148,7 @@ Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_optio
     pending_draw.setInterval(DRAW_DELAY_MS);
     connect(&pending_draw, &QTimer::timeout, this, [this] { draw_sv(); });
     connect(&workspace_file, &model::WorkspaceFile::save_due, this, [this] { save_state(); });
+    palette_library.set_writer(writer);
 
     // 2. The root window; its close request goes to close().
     root->setWindowTitle(WINDOW_TITLE);
@@ -166,6 +170,8 @@ Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_optio
     render_palette();     // 7.
     _bind_shortcuts();    // 8.
     _accept_drops();      // files, colors and swatches dragged onto the window
+    // The library's folder is read after the first frame, never before it.
+    (new AfterFirstFrame(root, [this] { list_library(); }))->setParent(this);
 }
 
 Hueloft::~Hueloft()
@@ -559,6 +565,19 @@ void Hueloft::_build()
     add(box(footer_controls), art_button);
     add(page, footer_controls, 10, 10);
 
+    // The library of palettes: listed once the window has shown its first frame.
+    library_panel = new LibraryPanel(&palette_library);
+    library_panel->setObjectName(QStringLiteral("library_panel"));
+    connect(library_panel, &LibraryPanel::switch_requested, this, [this](const QString &file) { switch_palette(file); });
+    connect(library_panel, &LibraryPanel::new_requested, this, [this] { new_palette(); });
+    connect(library_panel, &LibraryPanel::duplicate_requested, this,
+            [this](const QString &file) { duplicate_palette(file); });
+    connect(library_panel, &LibraryPanel::delete_requested, this, [this](const QString &file) { delete_palette(file); });
+    connect(library_panel, &LibraryPanel::add_requested, this, [this] { add_to_library(); });
+    connect(library_panel, &LibraryPanel::export_requested, this, [this] { export_library(); });
+    connect(&palette_library, &model::Library::changed, library_panel, [this] { library_panel->refresh(); });
+    add(page, library_panel, 6, 10);
+
     // Status line, info line and maker line.
     status_label = wrapping_label(status_text, "Status", 1050);
     status_label->setObjectName(QStringLiteral("status"));
@@ -688,7 +707,15 @@ bool Hueloft::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Wheel:
         if (auto *widget = qobject_cast<QWidget *>(watched); widget && viewport && widget->window() == root) {
-            scroll_page(static_cast<QWheelEvent *>(event)->angleDelta().y());
+            const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+            // The library's list scrolls itself while it can; at its ends the page scrolls.
+            if (QListView *list = library_panel ? library_panel->list() : nullptr;
+                list && list->isAncestorOf(widget)) {  // its rows, or its scroll bar that it passes the wheel to
+                const QScrollBar *bar = list->verticalScrollBar();
+                if ((delta > 0 && bar->value() > bar->minimum()) || (delta < 0 && bar->value() < bar->maximum()))
+                    return false;
+            }
+            scroll_page(delta);
             return true;
         }
         break;

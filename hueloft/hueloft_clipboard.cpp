@@ -31,6 +31,7 @@ const Chord CHORDS[] = {
     {Qt::Key_S, CTRL, &Hueloft::export_json},         {Qt::Key_E, CTRL_SHIFT, &Hueloft::pick_screen},
     {Qt::Key_Z, CTRL_SHIFT, &Hueloft::redo},          {Qt::Key_D, CTRL, &Hueloft::add_color},
     {Qt::Key_Insert, Qt::NoModifier, &Hueloft::add_color},
+    {Qt::Key_PageUp, CTRL, &Hueloft::previous_palette}, {Qt::Key_PageDown, CTRL, &Hueloft::next_palette},
     // On a focused shelf swatch only.
     {Qt::Key_Delete, Qt::NoModifier, &Hueloft::remove_focused_swatch},
     {Qt::Key_Left, Qt::AltModifier, &Hueloft::move_focused_swatch_left},

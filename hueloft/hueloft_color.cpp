@@ -1,5 +1,6 @@
 // The current color and its displays: value fields, channels, contrast, harmonies.
 #include "hueloft/hueloft.h"
+#include "hueloft/widgets/library_panel.h"
 
 #include "hueloft/widgets/accessibility.h"
 #include "hueloft/widgets/channel_spin_box.h"
@@ -70,6 +71,9 @@ void Hueloft::update_values()
     value_vars.at(QStringLiteral("OKLCH"))->setText(colors::oklch_text(rgb()));
     for (const auto &[form, field] : value_vars)
         field->setCursorPosition(0);  // a value wider than its field shows its start
+
+    if (library_panel)
+        library_panel->set_current_color(rgb());  // for "Near this color"
 
     const int channel_values[3] = {rgb().r, rgb().g, rgb().b};
     for (int k = 0; k < 3; ++k)

@@ -169,3 +169,79 @@ void Hueloft::write_export(const QString &path, const QByteArray &bytes)
     }
     set_status(QStringLiteral("Exported ") + path);
 }
+
+void Hueloft::export_library()
+{
+    if (!palette_library.listed()) {
+        set_status(QStringLiteral("The library is still being read. Try again in a moment."));
+        return;
+    }
+    store_active();  // the palette being edited goes out as it stands
+    std::vector<colors::NamedPalette> palettes;
+    QStringList stems;
+    for (const model::LibraryEntry &entry : palette_library.entries()) {
+        if (!entry.error.isEmpty())
+            continue;  // a file that could not be read is left alone
+        palettes.push_back({entry.name, entry.colors, 0, entry.selected});
+        stems << entry.file.chopped(last_suffix(entry.file).size());
+    }
+    if (palettes.empty()) {
+        set_status(QStringLiteral("The library has no palette to export."));
+        return;
+    }
+    // One swatch exchange file with a group per palette, or a new folder with one file per
+    // palette in any format that writes.
+    const std::vector<const colors::PaletteFormat *> formats = writable_formats();
+    std::vector<FileFilter> filters = {
+        {QStringLiteral("Adobe swatch exchange, one group per palette"), QStringLiteral("*.ase")}};
+    for (const colors::PaletteFormat *format : formats)
+        filters.push_back({format->label + QStringLiteral(", a folder with one file per palette"),
+                           patterns(format->suffixes)});
+    int chosen = 0;
+    const QString path = dialogs->save_file(root, QStringLiteral("Export library"), dialog_folder(),
+                                            QStringLiteral(".ase"), QStringLiteral("Hueloft library.ase"), filters,
+                                            &chosen);
+    if (path.isEmpty())
+        return;
+    remember_folder(path);
+    const QString count =
+        palettes.size() == 1 ? QStringLiteral("1 palette") : QStringLiteral("%1 palettes").arg(palettes.size());
+    try {
+        if (chosen <= 0 || chosen > int(formats.size())) {
+            const QString target = path.endsWith(QStringLiteral(".ase"), Qt::CaseInsensitive)
+                                       ? path
+                                       : path + QStringLiteral(".ase");
+            write_binary_file(target, colors::ase_library_bytes(palettes), *writer);
+            set_status(QStringLiteral("Exported %1 to %2").arg(count, target));
+            return;
+        }
+        const colors::PaletteFormat &format = *formats[size_t(chosen - 1)];
+        // The folder is the typed name without the format's suffix.
+        QString folder = path;
+        for (const QString &suffix : format.suffixes) {
+            if (folder.endsWith(suffix, Qt::CaseInsensitive) && folder.size() > suffix.size()) {
+                folder.chop(suffix.size());
+                break;
+            }
+        }
+        if (path_exists(folder) && !QFileInfo(folder).isDir())
+            throw FileError(QStringLiteral("Something that is not a folder has that name."));
+        if (!QDir().mkpath(folder))
+            throw FileError(QStringLiteral("The folder could not be made."));
+        const QDir dir(folder);
+        for (size_t i = 0; i < palettes.size(); ++i) {
+            // Files already in the folder stay as they are: a taken name gets -2, -3, ...
+            const QString suffix = format.suffixes.front();
+            QString target = dir.filePath(stems[qsizetype(i)] + suffix);
+            for (int number = 2; path_exists(target); ++number)
+                target = dir.filePath(QStringLiteral("%1-%2%3").arg(stems[qsizetype(i)]).arg(number).arg(suffix));
+            const QByteArray bytes = format.write(palettes[i]);
+            write_binary_file(target, format.text ? native_text(QString::fromUtf8(bytes)) : bytes, *writer);
+        }
+        set_status(QStringLiteral("Exported %1 into %2").arg(count, folder));
+    } catch (const FileError &error) {
+        set_status(QStringLiteral("Export failed: ") + error.message());
+    } catch (const colors::ValueError &error) {
+        set_status(QStringLiteral("Export failed: ") + error.message());
+    }
+}

@@ -1,6 +1,8 @@
 // Palettes to and from other programs: GIMP palette and Adobe swatch exchange files,
 // opened by their content, and drag and drop of files, color texts and swatches.
 #include "hueloft/hueloft.h"
+
+#include "hueloft/widgets/library_panel.h"
 #include "model/storage.h"
 #include "hueloft/widgets/theme.h"
 
@@ -143,6 +145,7 @@ protected:
 
         const QStringList files = local_files(data);
         const bool on_shelf = contains(workbench->palette_canvas, widget);
+        const bool on_library = contains(workbench->library_panel, widget);
         bool on_color = contains(workbench->preview, widget);
         for (const auto &[form, field] : workbench->value_vars)
             on_color = on_color || contains(field, widget);
@@ -152,7 +155,7 @@ protected:
         const bool to_shelf = files.isEmpty() && on_shelf && (swatch || text);
         workbench->show_shelf_drag(to_shelf && type != QEvent::Drop ? std::optional(global) : std::nullopt,
                                    swatch.has_value());
-        workbench->show_drop_cue(type == QEvent::Drop ? QStringList() : files);
+        workbench->show_drop_cue(type == QEvent::Drop ? QStringList() : files, on_library);
         if (files.isEmpty() && !swatch && !text)
             return false;
 
@@ -162,7 +165,9 @@ protected:
         drop->accept();
         if (type != QEvent::Drop)
             return true;
-        if (!files.isEmpty())
+        if (!files.isEmpty() && on_library)
+            workbench->add_palette_files(files);
+        else if (!files.isEmpty())
             workbench->open_palette_files(files);
         else if (swatch)
             workbench->move_swatch_to_gap(*swatch, workbench->insertion_gap(global));
@@ -272,6 +277,70 @@ private:
 };
 
 }  // namespace
+
+void Hueloft::add_palette_files(const QStringList &paths)
+{
+    if (palette_library.folder().isEmpty() || !palette_library.listed()) {
+        set_status(palette_library.folder().isEmpty()
+                       ? QStringLiteral("The library cannot be used: the workspace file has no usable path.")
+                       : QStringLiteral("The library is still being read. Try again in a moment."));
+        return;
+    }
+    int added = 0;
+    int unread = 0;
+    QString first_error;
+    QString last_file;
+    for (const QString &path : paths) {
+        std::vector<colors::NamedPalette> parts;
+        try {
+            if (path.isEmpty())
+                throw FileError(PATH_NOT_TEXT);
+            QByteArray bytes;
+            try {
+                bytes = read_binary_file(path);
+            } catch (const FileTooLarge &) {
+                throw FileError(TOO_LARGE);
+            }
+            parts = colors::read_palette_parts(bytes, file_name(path), name_for({}, path));
+        } catch (const FileError &error) {
+            ++unread;
+            first_error = first_error.isEmpty() ? error.message() : first_error;
+            continue;
+        } catch (const colors::ValueError &error) {
+            ++unread;
+            first_error = first_error.isEmpty() ? error.message() : first_error;
+            continue;
+        }
+        for (const colors::NamedPalette &part : parts) {
+            try {
+                last_file = palette_library.add(name_for(part.name, path), part.palette,
+                                                part.selected.value_or(part.palette.front()));
+                ++added;
+            } catch (const FileError &error) {
+                set_status(QStringLiteral("Added %1 to the library, then stopped: %2")
+                               .arg(added == 1 ? QStringLiteral("1 palette") : QStringLiteral("%1 palettes").arg(added),
+                                    error.message()));
+                return;
+            }
+        }
+    }
+    if (added == 0) {
+        set_status(paths.size() == 1 ? QStringLiteral("Nothing was added to the library: ") + first_error
+                                     : QStringLiteral("None of the %1 files could be read as a palette: %2")
+                                           .arg(paths.size())
+                                           .arg(first_error));
+        return;
+    }
+    if (library_panel)
+        library_panel->set_current_file(last_file);
+    QString sentence = QStringLiteral("Added %1 to the library")
+                           .arg(added == 1 ? QStringLiteral("1 palette") : QStringLiteral("%1 palettes").arg(added));
+    if (unread == 1)
+        sentence += QStringLiteral("; 1 file could not be read");
+    else if (unread > 1)
+        sentence += QStringLiteral("; %1 files could not be read").arg(unread);
+    set_status(sentence + u'.');
+}
 
 bool Hueloft::open_palette_files(const QStringList &paths)
 {
@@ -420,7 +489,7 @@ void Hueloft::scroll_shelf()
     show_shelf_drag(shelf_drag, shelf_drag_moves);  // the row moved under the pointer
 }
 
-void Hueloft::show_drop_cue(const QStringList &files)
+void Hueloft::show_drop_cue(const QStringList &files, bool to_library)
 {
     if (files.isEmpty()) {
         if (drop_cue)
@@ -432,7 +501,10 @@ void Hueloft::show_drop_cue(const QStringList &files)
         drop_cue->setObjectName(QStringLiteral("drop_cue"));
     }
     static_cast<DropCue *>(drop_cue)->set_text(
-        files.size() == 1 ? QStringLiteral("Drop to open this palette")
+        to_library ? (files.size() == 1 ? QStringLiteral("Drop to add this file's palettes to the library")
+                                        : QStringLiteral("Drop to add the palettes of these %1 files to the library")
+                                              .arg(files.size()))
+        : files.size() == 1 ? QStringLiteral("Drop to open this palette")
                           : QStringLiteral("Drop to open the first of these %1 files that reads as a palette")
                                 .arg(files.size()));
     drop_cue->setGeometry(root->rect());

@@ -5,6 +5,9 @@
 // Runs before the widget tree exists: it sets fields only and schedules nothing.
 void Hueloft::_load_state()
 {
+    // The library's folder lies beside the workspace file; without a usable path there is none.
+    if (!state_path().isEmpty())
+        palette_library.set_folder(model::library_folder(state_path()));
     const model::WorkspaceFile::Loaded loaded = workspace_file.load();
     if (!loaded.status.isEmpty())
         status_text = loaded.status;
@@ -15,6 +18,8 @@ void Hueloft::_load_state()
     current.reset(loaded.workspace->selected);
     hue_var = current.h * 360;
     set_recent_picks(loaded.workspace->recent);
+    if (!palette_library.folder().isEmpty())
+        palette_library.set_active(loaded.workspace->library);
 }
 
 void Hueloft::save_soon() { workspace_file.save_soon(); }
@@ -22,7 +27,7 @@ void Hueloft::save_soon() { workspace_file.save_soon(); }
 // A direct call leaves a scheduled save running: it simply writes again at its time.
 bool Hueloft::save_state()
 {
-    const model::Outcome saved = workspace_file.save(name(), colors(), rgb(), QString(), recent);
+    const model::Outcome saved = workspace_file.save(name(), colors(), rgb(), palette_library.active(), recent);
     if (!saved.status.isEmpty())
         set_status(saved.status);
     return saved.changed;
@@ -33,6 +38,7 @@ bool Hueloft::save_state()
 // failed) is written now, and that is all.
 void Hueloft::save_pending()
 {
+    store_active();  // the library file catches up, when the palette belongs to the library
     if (!workspace_file.has_unsaved())
         return;
     workspace_file.pending_save().stop();
@@ -41,6 +47,8 @@ void Hueloft::save_pending()
 
 bool Hueloft::close()
 {
+    // The library file catches up; the workspace keeps the palette when it cannot.
+    store_active();
     const bool may_close =
         save_state()
         || dialogs->ask_yes_no(root, QStringLiteral("Workspace not saved"),

@@ -31,9 +31,9 @@ QString first_code_points(const QString &text, qsizetype count)
     return text.first(units);
 }
 
-// Compares names as people read them: without case, and a run of digits by its value, so
-// "Brand 2" comes before "Brand 10". (The system's collation is not used: in the C locale
-// it ignores numbers.)
+}  // namespace
+
+// The system's collation is not used: in the C locale it ignores numbers.
 int natural_compare(QStringView a, QStringView b)
 {
     qsizetype i = 0, j = 0;
@@ -67,8 +67,6 @@ int natural_compare(QStringView a, QStringView b)
     return (i < a.size()) - (j < b.size());
 }
 
-}  // namespace
-
 QString library_stem(const QString &palette_name)
 {
     QString stem;
@@ -81,6 +79,8 @@ QString library_stem(const QString &palette_name)
             stem += u'-';
     }
     stem = first_code_points(stem, MAX_STEM);
+    while (stem.size() > 1 && stem.endsWith(u'-'))
+        stem.chop(1);  // "Big (2 of 3)" gives "Big-2-of-3"
     if (stem.isEmpty() || stem == u"-")
         return QStringLiteral("palette");
     if (reserved_on_windows(stem))

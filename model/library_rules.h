@@ -37,6 +37,10 @@ QString untitled_name(const QStringList &names);
 // "<name> copy", the name cut so that the whole stays within the name limit.
 QString copy_name(const QString &name);
 
+// Compares names as people read them: without case, and a run of digits by its value, so
+// "Brand 2" comes before "Brand 10".
+int natural_compare(QStringView a, QStringView b);
+
 // Sorts by name without case, numbers in numeric order ("Brand 2" before "Brand 10"); ties
 // by file name, so the order never depends on the folder's listing.
 void sort_entries(std::vector<LibraryEntry> &entries);

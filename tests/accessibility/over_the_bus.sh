@@ -28,6 +28,11 @@ work=$(mktemp -d)
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 launcher=$!
 trap 'kill "${app:-}" "$launcher" 2>/dev/null || true; rm -rf "$work"' EXIT
+# A library of one palette of 12 colors beside the workspace.
+mkdir "$work/workspace.palettes"
+printf '{\n  "format": "hueloft-v1",\n  "name": "Brand",\n  "colors": [%s],\n  "selected": "#102030"\n}\n' \
+    '"#102030", "#203040", "#304050", "#405060", "#506070", "#607080", "#708090", "#8090A0", "#90A0B0", "#A0B0C0", "#B0C0D0", "#C0D0E0"' \
+    >"$work/workspace.palettes/Brand.json"
 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 \
     "$binary" --state "$work/workspace.json" &
 app=$!

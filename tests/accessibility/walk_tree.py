@@ -107,7 +107,9 @@ def main():
     while time.monotonic() < deadline:
         found = []
         walk(app, found)
-        if any(name == "Hue slider" for _, _, name in found):
+        names = {name for _, _, name in found}
+        # The library is listed once the window has shown its first frame.
+        if "Hue slider" in names and "Brand, 12 colors" in names:
             break
         time.sleep(0.3)
 
@@ -195,6 +197,13 @@ def main():
     expect("Nearest AA: #507F77", "push button")
     one("Recent picks", "list")
     expect("Choose a color. Build a world.", "status bar")
+    expect("Your library", "panel")
+    expect("Search palettes", "text")
+    expect("Near this color", "check box")
+    expect("Library", "list")
+    expect("Brand, 12 colors", "list item")
+    for name in ("New palette", "Duplicate", "Delete", "Add to library", "Export library…"):
+        expect(name, "push button")
 
     # The background in use is the checked one of three.
     for name, checked in (("White background", True), ("Black background", False),

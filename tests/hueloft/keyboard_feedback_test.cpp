@@ -216,7 +216,9 @@ TEST_F(KeyboardFeedbackTest, tabOrder_followsThePageAndKeepsRebuiltSwatchesInPla
         "Swatch 3 of 6, #B9AEFF, purple illusion", "Swatch 4 of 6, #F3D979, sandy",
         "Swatch 5 of 6, #10151F, back in black", "Swatch 6 of 6, #8BE8D8, sea glass teal",
         "Copy palette", "Copy format", "Paste palette", "Remove swatch", "Blend to current", "Blend steps",
-        "PNG / SVG / CSS"};
+        "PNG / SVG / CSS",
+        // The library, empty here: Duplicate, Delete and Export library… wait for palettes.
+        "Search palettes", "Near this color", "New palette", "Add to library", "Library"};
     // Rebuild the strips first: new swatches must still take their places.
     hueloft->remember_pick({139, 232, 216});
     hueloft->remember_pick({1, 2, 3});

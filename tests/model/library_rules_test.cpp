@@ -26,6 +26,7 @@ TEST(LibraryRules, fileStemsFromPaletteNames)
         {QStringLiteral("com10"), QStringLiteral("com10")},
         {QString(70, u'x'), QString(60, u'x')},
         {QStringLiteral("🎨 Art"), QStringLiteral("-Art")},
+        {QStringLiteral("Big (2 of 3)"), QStringLiteral("Big-2-of-3")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(library_stem(c.name), c.stem) << c.name.toStdString();

@@ -201,6 +201,7 @@ public:
     void export_library();
     // Adds the palettes of files to the library, each group or part its own palette.
     void add_palette_files(const QStringList &paths);
+    void add_files_to_library();  // the same, for a file chosen in the open dialog
     // Writes the palette being edited into its library file, when it has one; on failure
     // the reason goes to why. The library file catches up with the workspace this way.
     bool store_active(QString *why = nullptr);

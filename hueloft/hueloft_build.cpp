@@ -561,6 +561,7 @@ void Hueloft::_build()
             [this](const QString &file) { duplicate_palette(file); });
     connect(library_panel, &LibraryPanel::delete_requested, this, [this](const QString &file) { delete_palette(file); });
     connect(library_panel, &LibraryPanel::add_requested, this, [this] { add_to_library(); });
+    connect(library_panel, &LibraryPanel::add_files_requested, this, [this] { add_files_to_library(); });
     connect(library_panel, &LibraryPanel::export_requested, this, [this] { export_library(); });
     connect(&palette_library, &model::Library::changed, library_panel, [this] { library_panel->refresh(); });
     add(page, library_panel, 6, 10);

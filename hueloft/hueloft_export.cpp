@@ -57,6 +57,26 @@ const colors::PaletteFormat *format_named_by(const QString &path,
     return named;
 }
 
+// Every format that reads together, then each alone, then any file (the content decides).
+std::vector<FileFilter> readable_filters()
+{
+    QStringList suffixes;
+    std::vector<FileFilter> alone;
+    for (const colors::PaletteFormat &format : colors::palette_formats()) {
+        if (!format.read)
+            continue;
+        alone.push_back({format.label, patterns(format.suffixes)});
+        for (const QString &suffix : format.suffixes) {
+            if (!suffixes.contains(suffix))
+                suffixes << suffix;
+        }
+    }
+    std::vector<FileFilter> filters = {{QStringLiteral("Palettes"), patterns(suffixes)}};
+    filters.insert(filters.end(), alone.begin(), alone.end());
+    filters.push_back({QStringLiteral("All files"), QStringLiteral("*")});
+    return filters;
+}
+
 }  // namespace
 
 void Hueloft::export_json()
@@ -89,26 +109,21 @@ void Hueloft::export_json()
 
 void Hueloft::import_json()
 {
-    // Every format that reads together, then each alone, then any file (the content decides).
-    QStringList suffixes;
-    std::vector<FileFilter> alone;
-    for (const colors::PaletteFormat &format : colors::palette_formats()) {
-        if (!format.read)
-            continue;
-        alone.push_back({format.label, patterns(format.suffixes)});
-        for (const QString &suffix : format.suffixes) {
-            if (!suffixes.contains(suffix))
-                suffixes << suffix;
-        }
-    }
-    std::vector<FileFilter> filters = {{QStringLiteral("Palettes"), patterns(suffixes)}};
-    filters.insert(filters.end(), alone.begin(), alone.end());
-    filters.push_back({QStringLiteral("All files"), QStringLiteral("*")});
-    const QString path = dialogs->open_file(root, QStringLiteral("Open Hueloft palette"), dialog_folder(), filters);
+    const QString path =
+        dialogs->open_file(root, QStringLiteral("Open Hueloft palette"), dialog_folder(), readable_filters());
     if (path.isEmpty())
         return;
     remember_folder(path);
     open_palette_files({path});
+}
+
+void Hueloft::add_files_to_library()
+{
+    const QString path = dialogs->open_file(root, QStringLiteral("Add to library"), dialog_folder(), readable_filters());
+    if (path.isEmpty())
+        return;
+    remember_folder(path);
+    add_palette_files({path});
 }
 
 void Hueloft::export_art()

@@ -207,7 +207,7 @@ TEST_F(KeyboardFeedbackTest, tabOrder_followsThePageAndKeepsRebuiltSwatchesInPla
         "Swatch 4 of 6, #F3D979", "Swatch 5 of 6, #10151F", "Swatch 6 of 6, #8BE8D8",
         "Copy palette", "Copy format", "Paste palette", "Remove swatch", "PNG / SVG / CSS",
         // The library, empty here: Duplicate, Delete and Export library… wait for palettes.
-        "Search palettes", "Near this color", "New palette", "Add to library", "Library"};
+        "Search palettes", "Near this color", "New palette", "Add to library", "Add files…", "Library"};
     // Rebuild both strips first: new swatches must still take their places.
     hueloft->add_color();
     hueloft->add_color();

@@ -233,6 +233,13 @@ TEST_F(LibraryWindowTest, droppedFiles_becomeLibraryPalettes_largeOnesInParts)
     EXPECT_EQ(second.palette.size(), 128u);
     EXPECT_EQ(hueloft->library().entries().size(), 5u);
     EXPECT_TRUE(hueloft->library().active().isEmpty());  // the palette being edited is untouched
+
+    // The same through the open dialog of "Add files…".
+    dialogs->paths = {dir.filePath(QStringLiteral("big.gpl"))};
+    button(root.get(), QStringLiteral("Add files…"))->click();
+    EXPECT_EQ(dialogs->requests.back().title, QStringLiteral("Add to library"));
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Added 3 palettes to the library."));
+    EXPECT_TRUE(QFile::exists(in_library(QStringLiteral("Big-1-of-3-2.json"))));
 }
 
 TEST_F(LibraryWindowTest, exportLibrary_asOneSwatchExchangeFile_orAFolderOfFiles)
@@ -305,7 +312,7 @@ TEST_F(LibraryWindowTest, tabReachesTheLibrarysControlsInPageOrder)
     QWidget *widget = button(root.get(), QStringLiteral("PNG / SVG / CSS"));
     ASSERT_NE(widget, nullptr);
     QStringList order;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
         widget = widget->nextInFocusChain();
         while (!(widget->focusPolicy() & Qt::TabFocus))
             widget = widget->nextInFocusChain();
@@ -313,7 +320,7 @@ TEST_F(LibraryWindowTest, tabReachesTheLibrarysControlsInPageOrder)
         order << (!widget->accessibleName().isEmpty() ? widget->accessibleName() : push ? push->text() : QString());
     }
     EXPECT_EQ(order, QStringList({"Search palettes", "Near this color", "New palette", "Duplicate", "Delete",
-                                  "Add to library", "Export library…", "Library"}));
+                                  "Add to library", "Add files…", "Export library…", "Library"}));
 }
 
 }  // namespace

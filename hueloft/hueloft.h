@@ -289,6 +289,7 @@ private:
 
     void palette_changed();         // the shelf, the name field and a save follow every palette change
     void show_name();               // the name field and the shelf's accessible name show the palette's name
+    bool library_usable();          // the library has a folder and is listed; else the status says why
 
     QWidget *root;
     std::shared_ptr<Writer> writer;   // what saves and exports write through

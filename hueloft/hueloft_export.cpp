@@ -187,10 +187,8 @@ void Hueloft::write_export(const QString &path, const QByteArray &bytes)
 
 void Hueloft::export_library()
 {
-    if (!palette_library.listed()) {
-        set_status(QStringLiteral("The library is still being read. Try again in a moment."));
+    if (!library_usable())
         return;
-    }
     store_active();  // the palette being edited goes out as it stands
     std::vector<colors::NamedPalette> palettes;
     QStringList stems;

@@ -280,12 +280,8 @@ private:
 
 void Hueloft::add_palette_files(const QStringList &paths)
 {
-    if (palette_library.folder().isEmpty() || !palette_library.listed()) {
-        set_status(palette_library.folder().isEmpty()
-                       ? QStringLiteral("The library cannot be used: the workspace file has no usable path.")
-                       : QStringLiteral("The library is still being read. Try again in a moment."));
+    if (!library_usable())
         return;
-    }
     int added = 0;
     int unread = 0;
     QString first_error;

@@ -385,7 +385,8 @@ void Hueloft::write_palette_file(const QString &path, const colors::PaletteForma
 {
     QByteArray bytes;
     try {
-        bytes = format.write(colors::NamedPalette{trimmed_name, colors(), 0, rgb()});
+        // A palette that is one tint and shade scale is written with its step numbers.
+        bytes = format.write(colors::NamedPalette{trimmed_name, colors(), 0, rgb(), colors::scale_steps_of(colors())});
     } catch (const colors::ValueError &error) {
         set_status(QStringLiteral("Export failed: ") + error.message());
         return;

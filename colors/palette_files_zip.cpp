@@ -4,12 +4,14 @@
 // Whatever an archive claims, no member is unpacked beyond MAX_FILE_BYTES, and every member is
 // checked against its CRC as it is read.
 #include "colors/colors.h"
+#include "colors/json.h"
 #include "colors/palette_io.h"
 #include "colors/unicode.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <zip.h>
@@ -269,12 +271,12 @@ std::optional<QString> swatches_member(const QStringList &names)
 }
 
 // A fraction 0..1 of a swatch; nothing when it is missing or not a finite number.
-std::optional<double> fraction(const QJsonObject &swatch, QLatin1String key)
+std::optional<double> fraction(const json::Json &swatch, QStringView key)
 {
-    const QJsonValue value = swatch.value(key);
-    if (!value.isDouble() || !std::isfinite(value.toDouble()))
+    const json::Json *value = swatch.member(key);
+    if (!value || value->kind != json::Json::Kind::Number || !std::isfinite(value->number))
         return std::nullopt;
-    return value.toDouble();
+    return value->number;
 }
 
 }  // namespace
@@ -418,40 +420,42 @@ NamedPalette parse_swatches(const QByteArray &bytes)
     if (!text)
         throw ValueError(NOT_SWATCHES_MESSAGE);
 
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(*text, &error);
-    if (error.error != QJsonParseError::NoError)
+    // The program's own JSON reader: several times faster than the toolkit's on these files.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(*text);
+    if (utf8.hasError())
         throw ValueError(SWATCHES_JSON_MESSAGE);
+    const json::Json document = json::read(decoded, SWATCHES_JSON_MESSAGE);
     // An array of palettes, of which the first is read; newer files hold the one palette alone.
-    const QJsonArray palettes = document.array();
-    const QJsonObject palette = document.isArray() ? (palettes.isEmpty() ? QJsonObject() : palettes.first().toObject())
-                                                   : document.object();
-    const QJsonValue swatches = palette.value(QLatin1String("swatches"));
-    if (!swatches.isArray())
+    const json::Json *palette = &document;
+    if (document.kind == json::Json::Kind::List)
+        palette = document.items.empty() ? nullptr : &document.items.front();
+    const json::Json *swatches = palette && palette->is_object() ? palette->member(u"swatches") : nullptr;
+    if (!swatches || swatches->kind != json::Json::Kind::List)
         throw ValueError(SWATCHES_JSON_MESSAGE);
 
     Gathered colors;
-    const QJsonArray list = swatches.toArray();
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (list.at(i).isNull())
+    for (size_t i = 0; i < swatches->items.size(); ++i) {
+        const json::Json &swatch = swatches->items[i];
+        if (swatch.kind == json::Json::Kind::Null)
             continue;  // an empty place of the grid
-        const QJsonObject swatch = list.at(i).toObject();
-        const std::optional<double> hue = fraction(swatch, QLatin1String("hue"));
-        const std::optional<double> saturation = fraction(swatch, QLatin1String("saturation"));
-        const std::optional<double> brightness = fraction(swatch, QLatin1String("brightness"));
+        const std::optional<double> hue = fraction(swatch, u"hue");
+        const std::optional<double> saturation = fraction(swatch, u"saturation");
+        const std::optional<double> brightness = fraction(swatch, u"brightness");
         if (!hue || !saturation || !brightness) {
             throw ValueError(QStringLiteral("Swatch %1 of this Procreate palette has no valid hue, saturation and brightness.")
                                  .arg(i + 1));
         }
-        const QJsonValue space = swatch.value(QLatin1String("colorSpace"));
-        if (!space.isUndefined() && space.toDouble(-1) != 0)
+        const json::Json *space = swatch.member(u"colorSpace");
+        if (space && !(space->kind == json::Json::Kind::Number && space->number == 0))
             throw ValueError(QStringLiteral("Swatch %1 of this Procreate palette is not an sRGB color.").arg(i + 1));
-        const std::optional<double> alpha = fraction(swatch, QLatin1String("alpha"));
+        const std::optional<double> alpha = fraction(swatch, u"alpha");
         const Rgb color = to_rgb(hsv_to_rgb(floor_mod(*hue, 1.0), std::clamp(*saturation, 0.0, 1.0),
                                             std::clamp(*brightness, 0.0, 1.0)));
         colors.add(color, false, alpha && *alpha < 1.0);
     }
-    return colors.finish(palette.value(QLatin1String("name")).toString(), SWATCHES_EMPTY_MESSAGE);
+    const json::Json *name = palette->member(u"name");
+    return colors.finish(name && name->kind == json::Json::Kind::Text ? name->text : QString(), SWATCHES_EMPTY_MESSAGE);
 }
 
 QByteArray swatches_bytes(const QString &name, const Palette &palette)

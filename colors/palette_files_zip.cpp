@@ -12,11 +12,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
-#include <QXmlStreamReader>
 
+#include <libxml/entities.h>
+#include <libxml/parser.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string_view>
 #include <memory>
 #include <tuple>
 
@@ -91,92 +96,193 @@ struct KplEntry {
     Rgb color;
 };
 
-// An RGB entry's color: the first child element that is not its position.
-Rgb kpl_color(QXmlStreamReader &xml, const QString &swatch)
-{
-    const QStringView tag = xml.name();
-    if (tag != u"RGB" && tag != u"sRGB") {
-        throw ValueError(QStringLiteral("This Krita palette holds %1 colors; Hueloft reads only RGB ones.")
-                             .arg(model_name(tag)));
-    }
-    const QXmlStreamAttributes attributes = xml.attributes();
-    const QStringView profile = attributes.value(QLatin1String("space"));
-    if (tag == u"RGB" && !is_srgb_profile(profile)) {
-        throw ValueError(QStringLiteral("This Krita palette holds colors in the profile %1; Hueloft reads only sRGB ones.")
-                             .arg(unicode::quote(profile)));
-    }
-    std::array<std::optional<double>, 3> channels;
-    for (const QXmlStreamAttribute &attribute : attributes) {
-        const QStringView key = attribute.name();
-        if (key.size() == 1 && (key[0] == u'r' || key[0] == u'g' || key[0] == u'b'))
-            channels[key[0] == u'r' ? 0 : key[0] == u'g' ? 1 : 2] = decimal(attribute.value());
-    }
-    if (!channels[0] || !channels[1] || !channels[2]) {
-        throw ValueError(QStringLiteral("The color %1 of this Krita palette has no valid RGB values.")
-                             .arg(unicode::quote(swatch)));
-    }
-    return {channel(*channels[0]), channel(*channels[1]), channel(*channels[2])};
-}
+// The attributes of an element as libxml2 hands them to a SAX2 start: five pointers each
+// (local name, prefix, namespace, value start, value end), the value not terminated.
+struct Attributes {
+    const xmlChar **items;
+    int count;
 
-// One ColorSetEntry, the reader on its start; leaves the reader on its end.
-KplEntry kpl_entry(QXmlStreamReader &xml, int group, int columns)
-{
-    KplEntry entry{group, std::nullopt, {}};
-    const QString swatch = xml.attributes().value(QLatin1String("name")).toString();
-    bool colored = false;
-    while (xml.readNextStartElement()) {
-        if (xml.name() == u"Position") {
-            const QXmlStreamAttributes attributes = xml.attributes();
-            const std::optional<double> row = decimal(attributes.value(QLatin1String("row")));
-            const std::optional<double> column = decimal(attributes.value(QLatin1String("column")));
+    std::optional<QString> value(std::string_view key) const
+    {
+        for (int i = 0; i < count; ++i) {
+            const xmlChar **a = items + 5 * i;
+            if (key == reinterpret_cast<const char *>(a[0]))
+                return QString::fromUtf8(reinterpret_cast<const char *>(a[3]), a[4] - a[3]);
+        }
+        return std::nullopt;
+    }
+};
+
+// Reading colorset.xml as libxml2's SAX2 parser hands it over: several times faster than the
+// toolkit's stream reader. Elements other than the color set, its groups and entries are
+// passed over with everything inside them; in an entry, its position and its first color.
+class ColorsetReader {
+    static void quiet(void *, const char *, ...) {}
+
+public:
+    // The palette's name, entries and columns; throws ValueError.
+    void read(const QByteArray &document)
+    {
+        static const bool initialised = (xmlInitParser(), true);  // once, before any thread reads
+        (void)initialised;
+        xmlSAXHandler handler{};
+        xmlSAXVersion(&handler, 2);
+        handler.startElementNs = [](void *context, const xmlChar *name, const xmlChar *, const xmlChar *, int,
+                                    const xmlChar **, int count, int, const xmlChar **attributes) {
+            auto *self = static_cast<ColorsetReader *>(static_cast<xmlParserCtxtPtr>(context)->_private);
+            self->start(reinterpret_cast<const char *>(name), {attributes, count});
+        };
+        handler.endElementNs = [](void *context, const xmlChar *, const xmlChar *, const xmlChar *) {
+            static_cast<ColorsetReader *>(static_cast<xmlParserCtxtPtr>(context)->_private)->end();
+        };
+        // No messages on the standard error: a file that is not well formed says so below.
+        handler.warning = quiet;
+        handler.error = quiet;
+        handler.fatalError = quiet;
+        handler.serror = nullptr;
+        // Only the five entities of XML itself exist here: no entity of a DTD, internal or
+        // external, is ever expanded or loaded, and nothing comes from the network.
+        handler.getEntity = [](void *, const xmlChar *name) { return xmlGetPredefinedEntity(name); };
+        handler.externalSubset = nullptr;
+        handler.resolveEntity = nullptr;
+        std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> parser(
+            xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr), xmlFreeParserCtxt);
+        if (!parser)
+            throw std::bad_alloc();
+        context = parser.get();
+        parser->_private = this;
+        // Entities replaced in attribute values ("&amp;" gives "&"); only the five above exist.
+        xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET | XML_PARSE_NOENT);
+        if (document.size() > std::numeric_limits<int>::max())
+            throw ValueError(KPL_XML_MESSAGE);
+        xmlParseChunk(parser.get(), document.constData(), int(document.size()), 1);
+        if (failure)
+            throw ValueError(*failure);
+        if (!parser->wellFormed || !root_seen)
+            throw ValueError(KPL_XML_MESSAGE);
+    }
+
+    QString name;
+    int columns = KPL_COLUMNS;
+    std::vector<KplEntry> entries;
+
+private:
+    enum class Mode { Normal, Skip, Entry, EntryChild };
+
+    void fail(const QString &sentence)
+    {
+        if (!failure)
+            failure = sentence;
+        xmlStopParser(context);
+    }
+
+    void start(std::string_view tag, const Attributes &attributes)
+    {
+        if (failure)
+            return;
+        if (!root_seen) {
+            root_seen = true;
+            if (QString::fromUtf8(tag.data(), qsizetype(tag.size())).compare(u"ColorSet", Qt::CaseInsensitive) != 0)
+                return fail(NOT_KPL_MESSAGE);
+            name = attributes.value("name").value_or(QString());
+            bool ok = false;
+            const int given = attributes.value("columns").value_or(QString()).toInt(&ok);
+            columns = ok && given >= 1 ? given : KPL_COLUMNS;
+            modes.push_back(Mode::Normal);
+            return;
+        }
+        const Mode parent = modes.back();
+        if (parent == Mode::Skip || parent == Mode::EntryChild) {
+            modes.push_back(Mode::Skip);
+        } else if (parent == Mode::Entry) {
+            entry_child(tag, attributes);
+            modes.push_back(Mode::EntryChild);
+        } else if (tag == "Group") {
+            group = ++groups;
+            modes.push_back(Mode::Normal);
+            groups_open.push_back(modes.size());
+        } else if (tag == "ColorSetEntry") {
+            entry = {group, std::nullopt, {}};
+            swatch = attributes.value("name").value_or(QString());
+            colored = false;
+            modes.push_back(Mode::Entry);
+        } else {
+            modes.push_back(Mode::Skip);
+        }
+    }
+
+    void end()
+    {
+        if (failure || modes.empty())
+            return;
+        if (!groups_open.empty() && groups_open.back() == modes.size()) {
+            groups_open.pop_back();
+            group = 0;
+        }
+        if (modes.back() == Mode::Entry) {
+            if (!colored)
+                return fail(QStringLiteral("The color %1 of this Krita palette has no valid RGB values.")
+                                .arg(unicode::quote(swatch)));
+            entries.push_back(entry);
+        }
+        modes.pop_back();
+    }
+
+    // A child of an entry: its position, or its color when it is the first other child.
+    void entry_child(std::string_view tag, const Attributes &attributes)
+    {
+        if (tag == "Position") {
+            const std::optional<double> row = decimal(attributes.value("row").value_or(QString()));
+            const std::optional<double> column = decimal(attributes.value("column").value_or(QString()));
             // A position off the grid is dropped: the swatch goes after the placed ones.
             if (row && column && *row >= 0 && *row <= 1e6 && *column >= 0 && *column < columns &&
                 *row == std::floor(*row) && *column == std::floor(*column))
                 entry.position = {int(*row), int(*column)};
-        } else if (!colored) {
-            entry.color = kpl_color(xml, swatch);
-            colored = true;
+            return;
         }
-        xml.skipCurrentElement();
+        if (colored)
+            return;
+        const QString model = QString::fromUtf8(tag.data(), qsizetype(tag.size()));
+        if (model != u"RGB" && model != u"sRGB") {
+            return fail(QStringLiteral("This Krita palette holds %1 colors; Hueloft reads only RGB ones.")
+                            .arg(model_name(model)));
+        }
+        const QString profile = attributes.value("space").value_or(QString());
+        if (model == u"RGB" && !is_srgb_profile(profile)) {
+            return fail(QStringLiteral("This Krita palette holds colors in the profile %1; Hueloft reads only sRGB ones.")
+                            .arg(unicode::quote(profile)));
+        }
+        std::array<std::optional<double>, 3> channels;
+        for (int i = 0; i < 3; ++i) {
+            if (const std::optional<QString> text = attributes.value(std::string_view("rgb" + i, 1)))
+                channels[size_t(i)] = decimal(*text);
+        }
+        if (!channels[0] || !channels[1] || !channels[2]) {
+            return fail(QStringLiteral("The color %1 of this Krita palette has no valid RGB values.")
+                            .arg(unicode::quote(swatch)));
+        }
+        entry.color = {channel(*channels[0]), channel(*channels[1]), channel(*channels[2])};
+        colored = true;
     }
-    if (!colored && !xml.hasError())
-        throw ValueError(QStringLiteral("The color %1 of this Krita palette has no valid RGB values.").arg(unicode::quote(swatch)));
-    return entry;
-}
+
+    xmlParserCtxtPtr context = nullptr;
+    std::optional<QString> failure;
+    bool root_seen = false;
+    std::vector<Mode> modes;
+    std::vector<size_t> groups_open;  // the depths of the open groups
+    int groups = 0;
+    int group = 0;
+    KplEntry entry;
+    QString swatch;
+    bool colored = false;
+};
 
 NamedPalette read_colorset(const QByteArray &document)
 {
-    QXmlStreamReader xml(document);
-    if (!xml.readNextStartElement()) {
-        throw ValueError(xml.hasError() ? KPL_XML_MESSAGE : NOT_KPL_MESSAGE);
-    }
-    if (xml.name().compare(u"ColorSet", Qt::CaseInsensitive) != 0)
-        throw ValueError(NOT_KPL_MESSAGE);
-    const QString name = xml.attributes().value(QLatin1String("name")).toString();
-    bool columns_ok = false;
-    int columns = xml.attributes().value(QLatin1String("columns")).toInt(&columns_ok);
-    if (!columns_ok || columns < 1)
-        columns = KPL_COLUMNS;
-
-    std::vector<KplEntry> entries;
-    int groups = 0;
-    int group = 0;
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement && xml.name() == u"Group")
-            group = 0;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == u"Group") {
-            group = ++groups;
-        } else if (xml.name() == u"ColorSetEntry") {
-            entries.push_back(kpl_entry(xml, group, columns));
-        } else {
-            xml.skipCurrentElement();
-        }
-    }
-    if (xml.hasError())
-        throw ValueError(KPL_XML_MESSAGE);
+    ColorsetReader reader;
+    reader.read(document);
+    std::vector<KplEntry> &entries = reader.entries;
+    const QString &name = reader.name;
 
     // Each group in its grid order, row by row; swatches without a place after the placed ones.
     std::stable_sort(entries.begin(), entries.end(), [](const KplEntry &a, const KplEntry &b) {

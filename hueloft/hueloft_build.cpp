@@ -163,6 +163,7 @@ Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_optio
     render_palette();     // 7.
     _bind_shortcuts();    // 8.
     _accept_drops();      // files, colors and swatches dragged onto the window
+    _offer_user_templates();
 }
 
 Hueloft::~Hueloft()

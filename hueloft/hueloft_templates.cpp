@@ -3,10 +3,16 @@
 #include "hueloft/hueloft.h"
 #include "hueloft/widgets/controls.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,6 +72,20 @@ void Hueloft::list_copy_templates()
         else
             format_combo->setCurrentIndex(current);
     }
+    // The open list is as wide as the drop-down would be for its longest entry, which a
+    // template's label may be.
+    int text_width = 0;
+    for (int i = 0; i < format_combo->count(); ++i)
+        text_width = std::max(text_width, format_combo->fontMetrics().horizontalAdvance(format_combo->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(format_combo);
+    const QSize fitting = format_combo->style()->sizeFromContents(
+        QStyle::CT_ComboBox, &option, QSize(text_width, format_combo->fontMetrics().height()), format_combo);
+    QAbstractItemView *list = format_combo->view();
+    int width = fitting.width();
+    if (format_combo->count() > format_combo->maxVisibleItems())
+        width += list->verticalScrollBar()->sizeHint().width();
+    list->setMinimumWidth(width);
     copy_templates = std::move(templates);
     format_var = format_combo->currentText();
 }

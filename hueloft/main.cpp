@@ -11,11 +11,13 @@
 #include "hueloft/widgets/theme.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -127,6 +129,26 @@ int pick_and_print(const QString &program)
     return status;
 }
 
+// Hands a palette file to the program that holds the workspace. A program that is still
+// starting holds the lock before it answers: it gets a few seconds to come up. One that
+// answers but does not take the file (an earlier version) is not asked again.
+bool hand_over(const QString &state_path, const QString &palette_file)
+{
+    // The file is named from this start's folder; the running program has its own.
+    const QString absolute = QFileInfo(palette_file).absoluteFilePath();
+    for (const QDeadlineTimer deadline(5000);;) {
+        if (ask_to_open_file(state_path, absolute))
+            return true;
+#ifdef _WIN32
+        return false;
+#else
+        if (deadline.hasExpired() || program_answers(state_path))
+            return false;
+        QThread::msleep(100);
+#endif
+    }
+}
+
 // Opens a palette file as Open palette does, as soon as no modal dialog is open.
 void open_when_free(Hueloft &workbench, const QString &path)
 {
@@ -191,8 +213,7 @@ int main(int argc, char *argv[])
     if (!state_path.isEmpty() && !lock.take()) {
         if (smoke_check)
             return refuse_smoke_check(ALREADY_OPEN);
-        // The file is named from this start's folder; the running program has its own.
-        if (!palette_file.isEmpty() && ask_to_open_file(state_path, QFileInfo(palette_file).absoluteFilePath()))
+        if (!palette_file.isEmpty() && hand_over(state_path, palette_file))
             return 0;
         const bool shown = ask_to_show_window(state_path);
         // A window that cannot take the file (an earlier version): say so rather than drop it.

@@ -19,6 +19,7 @@
 #include "model/library.h"
 #include "model/palette_document.h"
 #include "model/storage.h"
+#include "model/user_templates.h"
 #include "model/workspace_file.h"
 
 #include <QImage>
@@ -206,6 +207,21 @@ public:
     // the reason goes to why. The library file catches up with the workspace this way.
     bool store_active(QString *why = nullptr);
     model::Library &library() { return palette_library; }
+
+    // ---- the user's palette templates (hueloft_templates.cpp) ----
+    // The templates folder beside the workspace, as it is now: empty without a workspace path.
+    std::vector<model::UserTemplate> read_templates() const;
+    // Reads the folder again and lists its templates in the copy format drop-down, after the
+    // built-in entries; one that does not read is there, disabled, with its reason as tooltip.
+    void list_copy_templates();
+    // The user's template chosen in the copy format drop-down, or nullptr for a built-in form.
+    const model::UserTemplate *copy_template() const;
+    // A template file of the folder as it reads now. Throws FileError or colors::ValueError.
+    colors::PaletteTemplate read_user_template(const QString &file) const;
+    // The palette, under a name, through a template. Throws colors::ValueError.
+    QString render_user_template(const colors::PaletteTemplate &chosen, const QString &palette_name) const;
+    void _offer_user_templates();  // the drop-down reads the folder each time it opens
+    std::vector<model::UserTemplate> copy_templates;  // as the drop-down lists them
 
     // ---- keyboard order and feedback (hueloft_feedback.cpp) ----
     void _order_focus();                          // the Tab order, as the page reads

@@ -167,6 +167,7 @@ Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_optio
     render_palette();     // 7.
     _bind_shortcuts();    // 8.
     _accept_drops();      // files, colors and swatches dragged onto the window
+    _offer_user_templates();
     // The library's folder is read after the first frame, never before it.
     (new AfterFirstFrame(root, [this] { list_library(); }))->setParent(this);
 }

@@ -34,22 +34,28 @@ std::vector<const colors::PaletteFormat *> writable_formats()
     return formats;
 }
 
-// The row that the suffix of a typed file name names, or nullptr: the longest suffix that
-// ends the name (".tokens.json" before ".json"), and of rows that share it (".txt") the one
-// whose filter was chosen, else the first. A name that is only the suffix has none.
-const colors::PaletteFormat *format_named_by(const QString &path,
-                                             const std::vector<const colors::PaletteFormat *> &formats,
-                                             const colors::PaletteFormat *chosen)
+// What Save / Export can write: a row of the format table, or a template of the user's.
+struct SaveTarget {
+    QString label;
+    QStringList suffixes;
+    const colors::PaletteFormat *format = nullptr;
+    const model::UserTemplate *user = nullptr;
+};
+
+// The target that the suffix of a typed file name names, or nullptr: the longest suffix that
+// ends the name (".tokens.json" before ".json"), and of targets that share it (".txt") the
+// one whose filter was chosen, else the first. A name that is only the suffix has none.
+const SaveTarget *target_named_by(const QString &path, const std::vector<SaveTarget> &targets, const SaveTarget *chosen)
 {
     const QString name = file_name(path).toLower();
-    const colors::PaletteFormat *named = nullptr;
+    const SaveTarget *named = nullptr;
     qsizetype longest = 0;
-    for (const colors::PaletteFormat *format : formats) {
-        for (const QString &suffix : format->suffixes) {
+    for (const SaveTarget &target : targets) {
+        for (const QString &suffix : target.suffixes) {
             if (name.size() <= suffix.size() || !name.endsWith(suffix))
                 continue;
-            if (suffix.size() > longest || (suffix.size() == longest && format == chosen)) {
-                named = format;
+            if (suffix.size() > longest || (suffix.size() == longest && &target == chosen)) {
+                named = &target;
                 longest = suffix.size();
             }
         }
@@ -86,25 +92,44 @@ void Hueloft::export_json()
         set_status(QStringLiteral("Use a palette name of 1–80 characters before exporting."));
         return;
     }
-    // One filter per format that writes, the program's own palette file first. A typed
-    // suffix that names a format decides; a name without one gets the chosen filter's.
-    const std::vector<const colors::PaletteFormat *> formats = writable_formats();
+    // One filter per format that writes, the program's own palette file first, then the
+    // user's templates that read (one that does not has no filter: it could not be chosen). A
+    // typed suffix that names a format decides; a name without one gets the chosen filter's.
+    const std::vector<model::UserTemplate> templates = read_templates();
+    std::vector<SaveTarget> targets;
+    for (const colors::PaletteFormat *format : writable_formats())
+        targets.push_back({format->label, format->suffixes, format, nullptr});
+    for (const model::UserTemplate &entry : templates) {
+        if (entry.usable())
+            targets.push_back({entry.format.label, {entry.format.suffix}, nullptr, &entry});
+    }
     std::vector<FileFilter> filters;
-    for (const colors::PaletteFormat *format : formats)
-        filters.push_back({format->label, patterns(format->suffixes)});
+    for (const SaveTarget &target : targets)
+        filters.push_back({target.label, patterns(target.suffixes)});
     int chosen = 0;
     QString path = dialogs->save_file(root, QStringLiteral("Save your palette"), dialog_folder(),
                                       QStringLiteral(".json"), QStringLiteral("Hueloft Palette.json"), filters, &chosen);
     if (path.isEmpty())
         return;
     remember_folder(path);
-    const colors::PaletteFormat *chosen_format = formats.at(size_t(std::clamp(chosen, 0, int(formats.size()) - 1)));
-    const colors::PaletteFormat *format = format_named_by(path, formats, chosen_format);
-    if (!format) {
-        format = chosen_format;
-        path += format->suffixes.front();
+    const SaveTarget *chosen_target = &targets.at(size_t(std::clamp(chosen, 0, int(targets.size()) - 1)));
+    const SaveTarget *target = target_named_by(path, targets, chosen_target);
+    if (!target) {
+        target = chosen_target;
+        path += target->suffixes.front();
     }
-    write_palette_file(path, *format, *trimmed_name);
+    if (target->format) {
+        write_palette_file(path, *target->format, *trimmed_name);
+        return;
+    }
+    QString text;
+    try {
+        text = render_user_template(target->user->format, *trimmed_name);
+    } catch (const colors::ValueError &error) {
+        set_status(QStringLiteral("Export failed: ") + error.message());
+        return;
+    }
+    write_export(path, text);
 }
 
 void Hueloft::import_json()

@@ -220,7 +220,7 @@ void Hueloft::export_library()
     for (const model::LibraryEntry &entry : palette_library.entries()) {
         if (!entry.error.isEmpty())
             continue;  // a file that could not be read is left alone
-        palettes.push_back({entry.name, entry.colors, 0, entry.selected});
+        palettes.push_back({entry.name, entry.colors, 0, entry.selected, colors::scale_steps_of(entry.colors)});
         stems << entry.file.chopped(last_suffix(entry.file).size());
     }
     if (palettes.empty()) {
@@ -228,13 +228,31 @@ void Hueloft::export_library()
         return;
     }
     // One swatch exchange file with a group per palette, or a new folder with one file per
-    // palette in any format that writes.
-    const std::vector<const colors::PaletteFormat *> formats = writable_formats();
+    // palette in any format that writes, or through any of the user's templates that read.
+    struct FolderTarget {
+        QString label;
+        QStringList suffixes;
+        bool text;
+        std::function<QByteArray(const colors::NamedPalette &)> write;
+    };
+    std::vector<FolderTarget> formats;
+    for (const colors::PaletteFormat *format : writable_formats())
+        formats.push_back({format->label, format->suffixes, format->text, format->write});
+    const std::vector<model::UserTemplate> templates = read_templates();
+    for (const model::UserTemplate &entry : templates) {
+        if (!entry.usable())
+            continue;
+        const QString body = entry.format.body;
+        formats.push_back({entry.format.label, {entry.format.suffix}, true, [body](const colors::NamedPalette &palette) {
+                               const colors::ColorNamer namer = [](const Rgb &c) { return colors::color_name(c).name; };
+                               return colors::render_template(body, palette, namer).toUtf8();
+                           }});
+    }
     std::vector<FileFilter> filters = {
         {QStringLiteral("Adobe swatch exchange, one group per palette"), QStringLiteral("*.ase")}};
-    for (const colors::PaletteFormat *format : formats)
-        filters.push_back({format->label + QStringLiteral(", a folder with one file per palette"),
-                           patterns(format->suffixes)});
+    for (const FolderTarget &format : formats)
+        filters.push_back({format.label + QStringLiteral(", a folder with one file per palette"),
+                           patterns(format.suffixes)});
     int chosen = 0;
     const QString path = dialogs->save_file(root, QStringLiteral("Export library"), dialog_folder(),
                                             QStringLiteral(".ase"), QStringLiteral("Hueloft library.ase"), filters,
@@ -253,7 +271,7 @@ void Hueloft::export_library()
             set_status(QStringLiteral("Exported %1 to %2").arg(count, target));
             return;
         }
-        const colors::PaletteFormat &format = *formats[size_t(chosen - 1)];
+        const FolderTarget &format = formats[size_t(chosen - 1)];
         // The folder is the typed name without the format's suffix.
         QString folder = path;
         for (const QString &suffix : format.suffixes) {

@@ -114,7 +114,8 @@ colors::PaletteTemplate Hueloft::read_user_template(const QString &file) const
 QString Hueloft::render_user_template(const colors::PaletteTemplate &chosen, const QString &palette_name) const
 {
     const colors::ColorNamer namer = [](const Rgb &color) { return colors::color_name(color).name; };
-    return colors::render_template(chosen.body, colors::NamedPalette{palette_name, colors(), 0, rgb()}, namer);
+    return colors::render_template(
+        chosen.body, colors::NamedPalette{palette_name, colors(), 0, rgb(), colors::scale_steps_of(colors())}, namer);
 }
 
 void Hueloft::_offer_user_templates()

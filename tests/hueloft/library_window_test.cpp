@@ -274,6 +274,18 @@ TEST_F(LibraryWindowTest, exportLibrary_asOneSwatchExchangeFile_orAFolderOfFiles
                   .palette,
               BRAND);
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("palettes/Chart.gpl"))));
+
+    // Through a template of the user's, one file per palette.
+    QDir(dir.path()).mkpath(QStringLiteral("templates"));
+    write_bytes(dir.filePath(QStringLiteral("templates/list.template")),
+                "Hueloft template: Plain list (*.list)\n{{#colors}}{{hex}}\n{{/colors}}");
+    hueloft->export_library();  // cancelled: shows the filters
+    const std::vector<FileFilter> &offered = dialogs->requests.back().filters;
+    ASSERT_EQ(offered.back().label, QStringLiteral("Plain list, a folder with one file per palette"));
+    dialogs->paths = {dir.filePath(QStringLiteral("lists"))};
+    dialogs->chosen_filters = {int(offered.size()) - 1};
+    hueloft->export_library();
+    EXPECT_EQ(read_bytes(dir.filePath(QStringLiteral("lists/Chart.list"))), QByteArray("#C80000\n#00C800\n#0000C8\n"));
 }
 
 }  // namespace

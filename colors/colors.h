@@ -201,6 +201,9 @@ inline constexpr std::array<int, 11> SCALE_STEPS = {50, 100, 200, 300, 400, 500,
 std::array<Rgb, 11> tint_shade_scale(const Rgb &);
 // The position in SCALE_STEPS at which tint_shade_scale keeps the color.
 int scale_pin(const Rgb &);
+// SCALE_STEPS when the palette is exactly the tint and shade scale of one of its colors (as
+// "Add scale" makes it), so that writers can name its colors by step; else nothing.
+std::vector<int> scale_steps_of(const Palette &);
 // steps colors (2 to 16, else std::invalid_argument) evenly spaced in OKLab from a to b, both
 // ends included, each rounded to the nearest 8-bit color.
 Palette blend(const Rgb &a, const Rgb &b, int steps);

@@ -4,17 +4,24 @@
 // Whatever an archive claims, no member is unpacked beyond MAX_FILE_BYTES, and every member is
 // checked against its CRC as it is read.
 #include "colors/colors.h"
+#include "colors/json.h"
 #include "colors/palette_io.h"
 #include "colors/unicode.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QXmlStreamReader>
+#include <QStringDecoder>
 
+#include <libxml/entities.h>
+#include <libxml/parser.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string_view>
 #include <memory>
 #include <tuple>
 
@@ -89,92 +96,193 @@ struct KplEntry {
     Rgb color;
 };
 
-// An RGB entry's color: the first child element that is not its position.
-Rgb kpl_color(QXmlStreamReader &xml, const QString &swatch)
-{
-    const QStringView tag = xml.name();
-    if (tag != u"RGB" && tag != u"sRGB") {
-        throw ValueError(QStringLiteral("This Krita palette holds %1 colors; Hueloft reads only RGB ones.")
-                             .arg(model_name(tag)));
-    }
-    const QXmlStreamAttributes attributes = xml.attributes();
-    const QStringView profile = attributes.value(QLatin1String("space"));
-    if (tag == u"RGB" && !is_srgb_profile(profile)) {
-        throw ValueError(QStringLiteral("This Krita palette holds colors in the profile %1; Hueloft reads only sRGB ones.")
-                             .arg(unicode::quote(profile)));
-    }
-    std::array<std::optional<double>, 3> channels;
-    for (const QXmlStreamAttribute &attribute : attributes) {
-        const QStringView key = attribute.name();
-        if (key.size() == 1 && (key[0] == u'r' || key[0] == u'g' || key[0] == u'b'))
-            channels[key[0] == u'r' ? 0 : key[0] == u'g' ? 1 : 2] = decimal(attribute.value());
-    }
-    if (!channels[0] || !channels[1] || !channels[2]) {
-        throw ValueError(QStringLiteral("The color %1 of this Krita palette has no valid RGB values.")
-                             .arg(unicode::quote(swatch)));
-    }
-    return {channel(*channels[0]), channel(*channels[1]), channel(*channels[2])};
-}
+// The attributes of an element as libxml2 hands them to a SAX2 start: five pointers each
+// (local name, prefix, namespace, value start, value end), the value not terminated.
+struct Attributes {
+    const xmlChar **items;
+    int count;
 
-// One ColorSetEntry, the reader on its start; leaves the reader on its end.
-KplEntry kpl_entry(QXmlStreamReader &xml, int group, int columns)
-{
-    KplEntry entry{group, std::nullopt, {}};
-    const QString swatch = xml.attributes().value(QLatin1String("name")).toString();
-    bool colored = false;
-    while (xml.readNextStartElement()) {
-        if (xml.name() == u"Position") {
-            const QXmlStreamAttributes attributes = xml.attributes();
-            const std::optional<double> row = decimal(attributes.value(QLatin1String("row")));
-            const std::optional<double> column = decimal(attributes.value(QLatin1String("column")));
+    std::optional<QString> value(std::string_view key) const
+    {
+        for (int i = 0; i < count; ++i) {
+            const xmlChar **a = items + 5 * i;
+            if (key == reinterpret_cast<const char *>(a[0]))
+                return QString::fromUtf8(reinterpret_cast<const char *>(a[3]), a[4] - a[3]);
+        }
+        return std::nullopt;
+    }
+};
+
+// Reading colorset.xml as libxml2's SAX2 parser hands it over: several times faster than the
+// toolkit's stream reader. Elements other than the color set, its groups and entries are
+// passed over with everything inside them; in an entry, its position and its first color.
+class ColorsetReader {
+    static void quiet(void *, const char *, ...) {}
+
+public:
+    // The palette's name, entries and columns; throws ValueError.
+    void read(const QByteArray &document)
+    {
+        static const bool initialised = (xmlInitParser(), true);  // once, before any thread reads
+        (void)initialised;
+        xmlSAXHandler handler{};
+        xmlSAXVersion(&handler, 2);
+        handler.startElementNs = [](void *context, const xmlChar *name, const xmlChar *, const xmlChar *, int,
+                                    const xmlChar **, int count, int, const xmlChar **attributes) {
+            auto *self = static_cast<ColorsetReader *>(static_cast<xmlParserCtxtPtr>(context)->_private);
+            self->start(reinterpret_cast<const char *>(name), {attributes, count});
+        };
+        handler.endElementNs = [](void *context, const xmlChar *, const xmlChar *, const xmlChar *) {
+            static_cast<ColorsetReader *>(static_cast<xmlParserCtxtPtr>(context)->_private)->end();
+        };
+        // No messages on the standard error: a file that is not well formed says so below.
+        handler.warning = quiet;
+        handler.error = quiet;
+        handler.fatalError = quiet;
+        handler.serror = nullptr;
+        // Only the five entities of XML itself exist here: no entity of a DTD, internal or
+        // external, is ever expanded or loaded, and nothing comes from the network.
+        handler.getEntity = [](void *, const xmlChar *name) { return xmlGetPredefinedEntity(name); };
+        handler.externalSubset = nullptr;
+        handler.resolveEntity = nullptr;
+        std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> parser(
+            xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr), xmlFreeParserCtxt);
+        if (!parser)
+            throw std::bad_alloc();
+        context = parser.get();
+        parser->_private = this;
+        // Entities replaced in attribute values ("&amp;" gives "&"); only the five above exist.
+        xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET | XML_PARSE_NOENT);
+        if (document.size() > std::numeric_limits<int>::max())
+            throw ValueError(KPL_XML_MESSAGE);
+        xmlParseChunk(parser.get(), document.constData(), int(document.size()), 1);
+        if (failure)
+            throw ValueError(*failure);
+        if (!parser->wellFormed || !root_seen)
+            throw ValueError(KPL_XML_MESSAGE);
+    }
+
+    QString name;
+    int columns = KPL_COLUMNS;
+    std::vector<KplEntry> entries;
+
+private:
+    enum class Mode { Normal, Skip, Entry, EntryChild };
+
+    void fail(const QString &sentence)
+    {
+        if (!failure)
+            failure = sentence;
+        xmlStopParser(context);
+    }
+
+    void start(std::string_view tag, const Attributes &attributes)
+    {
+        if (failure)
+            return;
+        if (!root_seen) {
+            root_seen = true;
+            if (QString::fromUtf8(tag.data(), qsizetype(tag.size())).compare(u"ColorSet", Qt::CaseInsensitive) != 0)
+                return fail(NOT_KPL_MESSAGE);
+            name = attributes.value("name").value_or(QString());
+            bool ok = false;
+            const int given = attributes.value("columns").value_or(QString()).toInt(&ok);
+            columns = ok && given >= 1 ? given : KPL_COLUMNS;
+            modes.push_back(Mode::Normal);
+            return;
+        }
+        const Mode parent = modes.back();
+        if (parent == Mode::Skip || parent == Mode::EntryChild) {
+            modes.push_back(Mode::Skip);
+        } else if (parent == Mode::Entry) {
+            entry_child(tag, attributes);
+            modes.push_back(Mode::EntryChild);
+        } else if (tag == "Group") {
+            group = ++groups;
+            modes.push_back(Mode::Normal);
+            groups_open.push_back(modes.size());
+        } else if (tag == "ColorSetEntry") {
+            entry = {group, std::nullopt, {}};
+            swatch = attributes.value("name").value_or(QString());
+            colored = false;
+            modes.push_back(Mode::Entry);
+        } else {
+            modes.push_back(Mode::Skip);
+        }
+    }
+
+    void end()
+    {
+        if (failure || modes.empty())
+            return;
+        if (!groups_open.empty() && groups_open.back() == modes.size()) {
+            groups_open.pop_back();
+            group = 0;
+        }
+        if (modes.back() == Mode::Entry) {
+            if (!colored)
+                return fail(QStringLiteral("The color %1 of this Krita palette has no valid RGB values.")
+                                .arg(unicode::quote(swatch)));
+            entries.push_back(entry);
+        }
+        modes.pop_back();
+    }
+
+    // A child of an entry: its position, or its color when it is the first other child.
+    void entry_child(std::string_view tag, const Attributes &attributes)
+    {
+        if (tag == "Position") {
+            const std::optional<double> row = decimal(attributes.value("row").value_or(QString()));
+            const std::optional<double> column = decimal(attributes.value("column").value_or(QString()));
             // A position off the grid is dropped: the swatch goes after the placed ones.
             if (row && column && *row >= 0 && *row <= 1e6 && *column >= 0 && *column < columns &&
                 *row == std::floor(*row) && *column == std::floor(*column))
                 entry.position = {int(*row), int(*column)};
-        } else if (!colored) {
-            entry.color = kpl_color(xml, swatch);
-            colored = true;
+            return;
         }
-        xml.skipCurrentElement();
+        if (colored)
+            return;
+        const QString model = QString::fromUtf8(tag.data(), qsizetype(tag.size()));
+        if (model != u"RGB" && model != u"sRGB") {
+            return fail(QStringLiteral("This Krita palette holds %1 colors; Hueloft reads only RGB ones.")
+                            .arg(model_name(model)));
+        }
+        const QString profile = attributes.value("space").value_or(QString());
+        if (model == u"RGB" && !is_srgb_profile(profile)) {
+            return fail(QStringLiteral("This Krita palette holds colors in the profile %1; Hueloft reads only sRGB ones.")
+                            .arg(unicode::quote(profile)));
+        }
+        std::array<std::optional<double>, 3> channels;
+        for (int i = 0; i < 3; ++i) {
+            if (const std::optional<QString> text = attributes.value(std::string_view("rgb" + i, 1)))
+                channels[size_t(i)] = decimal(*text);
+        }
+        if (!channels[0] || !channels[1] || !channels[2]) {
+            return fail(QStringLiteral("The color %1 of this Krita palette has no valid RGB values.")
+                            .arg(unicode::quote(swatch)));
+        }
+        entry.color = {channel(*channels[0]), channel(*channels[1]), channel(*channels[2])};
+        colored = true;
     }
-    if (!colored && !xml.hasError())
-        throw ValueError(QStringLiteral("The color %1 of this Krita palette has no valid RGB values.").arg(unicode::quote(swatch)));
-    return entry;
-}
+
+    xmlParserCtxtPtr context = nullptr;
+    std::optional<QString> failure;
+    bool root_seen = false;
+    std::vector<Mode> modes;
+    std::vector<size_t> groups_open;  // the depths of the open groups
+    int groups = 0;
+    int group = 0;
+    KplEntry entry;
+    QString swatch;
+    bool colored = false;
+};
 
 NamedPalette read_colorset(const QByteArray &document)
 {
-    QXmlStreamReader xml(document);
-    if (!xml.readNextStartElement()) {
-        throw ValueError(xml.hasError() ? KPL_XML_MESSAGE : NOT_KPL_MESSAGE);
-    }
-    if (xml.name().compare(u"ColorSet", Qt::CaseInsensitive) != 0)
-        throw ValueError(NOT_KPL_MESSAGE);
-    const QString name = xml.attributes().value(QLatin1String("name")).toString();
-    bool columns_ok = false;
-    int columns = xml.attributes().value(QLatin1String("columns")).toInt(&columns_ok);
-    if (!columns_ok || columns < 1)
-        columns = KPL_COLUMNS;
-
-    std::vector<KplEntry> entries;
-    int groups = 0;
-    int group = 0;
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement && xml.name() == u"Group")
-            group = 0;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == u"Group") {
-            group = ++groups;
-        } else if (xml.name() == u"ColorSetEntry") {
-            entries.push_back(kpl_entry(xml, group, columns));
-        } else {
-            xml.skipCurrentElement();
-        }
-    }
-    if (xml.hasError())
-        throw ValueError(KPL_XML_MESSAGE);
+    ColorsetReader reader;
+    reader.read(document);
+    std::vector<KplEntry> &entries = reader.entries;
+    const QString &name = reader.name;
 
     // Each group in its grid order, row by row; swatches without a place after the placed ones.
     std::stable_sort(entries.begin(), entries.end(), [](const KplEntry &a, const KplEntry &b) {
@@ -269,12 +377,12 @@ std::optional<QString> swatches_member(const QStringList &names)
 }
 
 // A fraction 0..1 of a swatch; nothing when it is missing or not a finite number.
-std::optional<double> fraction(const QJsonObject &swatch, QLatin1String key)
+std::optional<double> fraction(const json::Json &swatch, QStringView key)
 {
-    const QJsonValue value = swatch.value(key);
-    if (!value.isDouble() || !std::isfinite(value.toDouble()))
+    const json::Json *value = swatch.member(key);
+    if (!value || value->kind != json::Json::Kind::Number || !std::isfinite(value->number))
         return std::nullopt;
-    return value.toDouble();
+    return value->number;
 }
 
 }  // namespace
@@ -418,40 +526,42 @@ NamedPalette parse_swatches(const QByteArray &bytes)
     if (!text)
         throw ValueError(NOT_SWATCHES_MESSAGE);
 
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(*text, &error);
-    if (error.error != QJsonParseError::NoError)
+    // The program's own JSON reader: several times faster than the toolkit's on these files.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(*text);
+    if (utf8.hasError())
         throw ValueError(SWATCHES_JSON_MESSAGE);
+    const json::Json document = json::read(decoded, SWATCHES_JSON_MESSAGE);
     // An array of palettes, of which the first is read; newer files hold the one palette alone.
-    const QJsonArray palettes = document.array();
-    const QJsonObject palette = document.isArray() ? (palettes.isEmpty() ? QJsonObject() : palettes.first().toObject())
-                                                   : document.object();
-    const QJsonValue swatches = palette.value(QLatin1String("swatches"));
-    if (!swatches.isArray())
+    const json::Json *palette = &document;
+    if (document.kind == json::Json::Kind::List)
+        palette = document.items.empty() ? nullptr : &document.items.front();
+    const json::Json *swatches = palette && palette->is_object() ? palette->member(u"swatches") : nullptr;
+    if (!swatches || swatches->kind != json::Json::Kind::List)
         throw ValueError(SWATCHES_JSON_MESSAGE);
 
     Gathered colors;
-    const QJsonArray list = swatches.toArray();
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (list.at(i).isNull())
+    for (size_t i = 0; i < swatches->items.size(); ++i) {
+        const json::Json &swatch = swatches->items[i];
+        if (swatch.kind == json::Json::Kind::Null)
             continue;  // an empty place of the grid
-        const QJsonObject swatch = list.at(i).toObject();
-        const std::optional<double> hue = fraction(swatch, QLatin1String("hue"));
-        const std::optional<double> saturation = fraction(swatch, QLatin1String("saturation"));
-        const std::optional<double> brightness = fraction(swatch, QLatin1String("brightness"));
+        const std::optional<double> hue = fraction(swatch, u"hue");
+        const std::optional<double> saturation = fraction(swatch, u"saturation");
+        const std::optional<double> brightness = fraction(swatch, u"brightness");
         if (!hue || !saturation || !brightness) {
             throw ValueError(QStringLiteral("Swatch %1 of this Procreate palette has no valid hue, saturation and brightness.")
                                  .arg(i + 1));
         }
-        const QJsonValue space = swatch.value(QLatin1String("colorSpace"));
-        if (!space.isUndefined() && space.toDouble(-1) != 0)
+        const json::Json *space = swatch.member(u"colorSpace");
+        if (space && !(space->kind == json::Json::Kind::Number && space->number == 0))
             throw ValueError(QStringLiteral("Swatch %1 of this Procreate palette is not an sRGB color.").arg(i + 1));
-        const std::optional<double> alpha = fraction(swatch, QLatin1String("alpha"));
+        const std::optional<double> alpha = fraction(swatch, u"alpha");
         const Rgb color = to_rgb(hsv_to_rgb(floor_mod(*hue, 1.0), std::clamp(*saturation, 0.0, 1.0),
                                             std::clamp(*brightness, 0.0, 1.0)));
         colors.add(color, false, alpha && *alpha < 1.0);
     }
-    return colors.finish(palette.value(QLatin1String("name")).toString(), SWATCHES_EMPTY_MESSAGE);
+    const json::Json *name = palette->member(u"name");
+    return colors.finish(name && name->kind == json::Json::Kind::Text ? name->text : QString(), SWATCHES_EMPTY_MESSAGE);
 }
 
 QByteArray swatches_bytes(const QString &name, const Palette &palette)

@@ -152,4 +152,19 @@ Palette blend(const Rgb &a, const Rgb &b, int steps)
     return out;
 }
 
+std::vector<int> scale_steps_of(const Palette &palette)
+{
+    if (palette.size() != SCALE_STEPS.size())
+        return {};
+    // The scale's own color is the one at its pinned step.
+    for (size_t k = 0; k < palette.size(); ++k) {
+        if (scale_pin(palette[k]) != int(k))
+            continue;
+        const std::array<Rgb, 11> scale = tint_shade_scale(palette[k]);
+        if (std::equal(scale.begin(), scale.end(), palette.begin()))
+            return {SCALE_STEPS.begin(), SCALE_STEPS.end()};
+    }
+    return {};
+}
+
 }  // namespace colors

@@ -19,6 +19,7 @@
 #include "model/library.h"
 #include "model/palette_document.h"
 #include "model/storage.h"
+#include "model/user_templates.h"
 #include "model/workspace_file.h"
 
 #include <QImage>
@@ -203,10 +204,26 @@ public:
     void export_library();
     // Adds the palettes of files to the library, each group or part its own palette.
     void add_palette_files(const QStringList &paths);
+    void add_files_to_library();  // the same, for a file chosen in the open dialog
     // Writes the palette being edited into its library file, when it has one; on failure
     // the reason goes to why. The library file catches up with the workspace this way.
     bool store_active(QString *why = nullptr);
     model::Library &library() { return palette_library; }
+
+    // ---- the user's palette templates (hueloft_templates.cpp) ----
+    // The templates folder beside the workspace, as it is now: empty without a workspace path.
+    std::vector<model::UserTemplate> read_templates() const;
+    // Reads the folder again and lists its templates in the copy format drop-down, after the
+    // built-in entries; one that does not read is there, disabled, with its reason as tooltip.
+    void list_copy_templates();
+    // The user's template chosen in the copy format drop-down, or nullptr for a built-in form.
+    const model::UserTemplate *copy_template() const;
+    // A template file of the folder as it reads now. Throws FileError or colors::ValueError.
+    colors::PaletteTemplate read_user_template(const QString &file) const;
+    // The palette, under a name, through a template. Throws colors::ValueError.
+    QString render_user_template(const colors::PaletteTemplate &chosen, const QString &palette_name) const;
+    void _offer_user_templates();  // the drop-down reads the folder each time it opens
+    std::vector<model::UserTemplate> copy_templates;  // as the drop-down lists them
 
     // ---- keyboard order and feedback (hueloft_feedback.cpp) ----
     void _order_focus();                          // the Tab order, as the page reads
@@ -310,6 +327,7 @@ private:
 
     void palette_changed();         // the shelf, the name field and a save follow every palette change
     void show_name();               // the name field and the shelf's accessible name show the palette's name
+    bool library_usable();          // the library has a folder and is listed; else the status says why
 
     QWidget *root;
     std::shared_ptr<Writer> writer;   // what saves and exports write through

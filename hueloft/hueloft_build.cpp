@@ -170,6 +170,7 @@ Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_optio
     render_palette();     // 7.
     _bind_shortcuts();    // 8.
     _accept_drops();      // files, colors and swatches dragged onto the window
+    _offer_user_templates();
     // The library's folder is read after the first frame, never before it.
     (new AfterFirstFrame(root, [this] { list_library(); }))->setParent(this);
 }
@@ -574,6 +575,7 @@ void Hueloft::_build()
             [this](const QString &file) { duplicate_palette(file); });
     connect(library_panel, &LibraryPanel::delete_requested, this, [this](const QString &file) { delete_palette(file); });
     connect(library_panel, &LibraryPanel::add_requested, this, [this] { add_to_library(); });
+    connect(library_panel, &LibraryPanel::add_files_requested, this, [this] { add_files_to_library(); });
     connect(library_panel, &LibraryPanel::export_requested, this, [this] { export_library(); });
     connect(&palette_library, &model::Library::changed, library_panel, [this] { library_panel->refresh(); });
     add(page, library_panel, 6, 10);

@@ -196,7 +196,23 @@ void Hueloft::paste_color_text(const QString &text)
 void Hueloft::copy_palette()
 {
     const QString form = format_var;
-    copy(colors::palette_text(colors(), form), QStringLiteral("Copied %1 colors as %2.").arg(colors().size()).arg(form));
+    QString text;
+    if (const model::UserTemplate *chosen = copy_template()) {
+        // Read again for each copy, so that an edit of the file shows at once.
+        const QString cannot = QStringLiteral("Could not use the template “%1”: ").arg(chosen->file);
+        try {
+            text = render_user_template(read_user_template(chosen->file), colors::trimmed(name()));
+        } catch (const FileError &error) {
+            set_status(cannot + error.message());
+            return;
+        } catch (const colors::ValueError &error) {
+            set_status(cannot + error.message());
+            return;
+        }
+    } else {
+        text = colors::palette_text(colors(), form);
+    }
+    copy(text, QStringLiteral("Copied %1 colors as %2.").arg(colors().size()).arg(form));
 }
 
 void Hueloft::paste_palette()

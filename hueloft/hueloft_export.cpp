@@ -34,22 +34,28 @@ std::vector<const colors::PaletteFormat *> writable_formats()
     return formats;
 }
 
-// The row that the suffix of a typed file name names, or nullptr: the longest suffix that
-// ends the name (".tokens.json" before ".json"), and of rows that share it (".txt") the one
-// whose filter was chosen, else the first. A name that is only the suffix has none.
-const colors::PaletteFormat *format_named_by(const QString &path,
-                                             const std::vector<const colors::PaletteFormat *> &formats,
-                                             const colors::PaletteFormat *chosen)
+// What Save / Export can write: a row of the format table, or a template of the user's.
+struct SaveTarget {
+    QString label;
+    QStringList suffixes;
+    const colors::PaletteFormat *format = nullptr;
+    const model::UserTemplate *user = nullptr;
+};
+
+// The target that the suffix of a typed file name names, or nullptr: the longest suffix that
+// ends the name (".tokens.json" before ".json"), and of targets that share it (".txt") the
+// one whose filter was chosen, else the first. A name that is only the suffix has none.
+const SaveTarget *target_named_by(const QString &path, const std::vector<SaveTarget> &targets, const SaveTarget *chosen)
 {
     const QString name = file_name(path).toLower();
-    const colors::PaletteFormat *named = nullptr;
+    const SaveTarget *named = nullptr;
     qsizetype longest = 0;
-    for (const colors::PaletteFormat *format : formats) {
-        for (const QString &suffix : format->suffixes) {
+    for (const SaveTarget &target : targets) {
+        for (const QString &suffix : target.suffixes) {
             if (name.size() <= suffix.size() || !name.endsWith(suffix))
                 continue;
-            if (suffix.size() > longest || (suffix.size() == longest && format == chosen)) {
-                named = format;
+            if (suffix.size() > longest || (suffix.size() == longest && &target == chosen)) {
+                named = &target;
                 longest = suffix.size();
             }
         }
@@ -57,39 +63,9 @@ const colors::PaletteFormat *format_named_by(const QString &path,
     return named;
 }
 
-}  // namespace
-
-void Hueloft::export_json()
+// Every format that reads together, then each alone, then any file (the content decides).
+std::vector<FileFilter> readable_filters()
 {
-    const std::optional<QString> trimmed_name = savable_name(name());
-    if (!trimmed_name) {
-        set_status(QStringLiteral("Use a palette name of 1–80 characters before exporting."));
-        return;
-    }
-    // One filter per format that writes, the program's own palette file first. A typed
-    // suffix that names a format decides; a name without one gets the chosen filter's.
-    const std::vector<const colors::PaletteFormat *> formats = writable_formats();
-    std::vector<FileFilter> filters;
-    for (const colors::PaletteFormat *format : formats)
-        filters.push_back({format->label, patterns(format->suffixes)});
-    int chosen = 0;
-    QString path = dialogs->save_file(root, QStringLiteral("Save your palette"), dialog_folder(),
-                                      QStringLiteral(".json"), QStringLiteral("Hueloft Palette.json"), filters, &chosen);
-    if (path.isEmpty())
-        return;
-    remember_folder(path);
-    const colors::PaletteFormat *chosen_format = formats.at(size_t(std::clamp(chosen, 0, int(formats.size()) - 1)));
-    const colors::PaletteFormat *format = format_named_by(path, formats, chosen_format);
-    if (!format) {
-        format = chosen_format;
-        path += format->suffixes.front();
-    }
-    write_palette_file(path, *format, *trimmed_name);
-}
-
-void Hueloft::import_json()
-{
-    // Every format that reads together, then each alone, then any file (the content decides).
     QStringList suffixes;
     std::vector<FileFilter> alone;
     for (const colors::PaletteFormat &format : colors::palette_formats()) {
@@ -104,11 +80,75 @@ void Hueloft::import_json()
     std::vector<FileFilter> filters = {{QStringLiteral("Palettes"), patterns(suffixes)}};
     filters.insert(filters.end(), alone.begin(), alone.end());
     filters.push_back({QStringLiteral("All files"), QStringLiteral("*")});
-    const QString path = dialogs->open_file(root, QStringLiteral("Open Hueloft palette"), dialog_folder(), filters);
+    return filters;
+}
+
+}  // namespace
+
+void Hueloft::export_json()
+{
+    const std::optional<QString> trimmed_name = savable_name(name());
+    if (!trimmed_name) {
+        set_status(QStringLiteral("Use a palette name of 1–80 characters before exporting."));
+        return;
+    }
+    // One filter per format that writes, the program's own palette file first, then the
+    // user's templates that read (one that does not has no filter: it could not be chosen). A
+    // typed suffix that names a format decides; a name without one gets the chosen filter's.
+    const std::vector<model::UserTemplate> templates = read_templates();
+    std::vector<SaveTarget> targets;
+    for (const colors::PaletteFormat *format : writable_formats())
+        targets.push_back({format->label, format->suffixes, format, nullptr});
+    for (const model::UserTemplate &entry : templates) {
+        if (entry.usable())
+            targets.push_back({entry.format.label, {entry.format.suffix}, nullptr, &entry});
+    }
+    std::vector<FileFilter> filters;
+    for (const SaveTarget &target : targets)
+        filters.push_back({target.label, patterns(target.suffixes)});
+    int chosen = 0;
+    QString path = dialogs->save_file(root, QStringLiteral("Save your palette"), dialog_folder(),
+                                      QStringLiteral(".json"), QStringLiteral("Hueloft Palette.json"), filters, &chosen);
+    if (path.isEmpty())
+        return;
+    remember_folder(path);
+    const SaveTarget *chosen_target = &targets.at(size_t(std::clamp(chosen, 0, int(targets.size()) - 1)));
+    const SaveTarget *target = target_named_by(path, targets, chosen_target);
+    if (!target) {
+        target = chosen_target;
+        path += target->suffixes.front();
+    }
+    if (target->format) {
+        write_palette_file(path, *target->format, *trimmed_name);
+        return;
+    }
+    QString text;
+    try {
+        text = render_user_template(target->user->format, *trimmed_name);
+    } catch (const colors::ValueError &error) {
+        set_status(QStringLiteral("Export failed: ") + error.message());
+        return;
+    }
+    write_export(path, text);
+}
+
+void Hueloft::import_json()
+{
+    const QString path =
+        dialogs->open_file(root, QStringLiteral("Open Hueloft palette"), dialog_folder(), readable_filters());
     if (path.isEmpty())
         return;
     remember_folder(path);
     open_palette_files({path});
+}
+
+void Hueloft::add_files_to_library()
+{
+    const QString path = dialogs->open_file(root, QStringLiteral("Add to library"), dialog_folder(), readable_filters());
+    if (path.isEmpty())
+        return;
+    remember_folder(path);
+    add_palette_files({path});
 }
 
 void Hueloft::export_art()
@@ -172,17 +212,15 @@ void Hueloft::write_export(const QString &path, const QByteArray &bytes)
 
 void Hueloft::export_library()
 {
-    if (!palette_library.listed()) {
-        set_status(QStringLiteral("The library is still being read. Try again in a moment."));
+    if (!library_usable())
         return;
-    }
     store_active();  // the palette being edited goes out as it stands
     std::vector<colors::NamedPalette> palettes;
     QStringList stems;
     for (const model::LibraryEntry &entry : palette_library.entries()) {
         if (!entry.error.isEmpty())
             continue;  // a file that could not be read is left alone
-        palettes.push_back({entry.name, entry.colors, 0, entry.selected});
+        palettes.push_back({entry.name, entry.colors, 0, entry.selected, colors::scale_steps_of(entry.colors)});
         stems << entry.file.chopped(last_suffix(entry.file).size());
     }
     if (palettes.empty()) {
@@ -190,13 +228,31 @@ void Hueloft::export_library()
         return;
     }
     // One swatch exchange file with a group per palette, or a new folder with one file per
-    // palette in any format that writes.
-    const std::vector<const colors::PaletteFormat *> formats = writable_formats();
+    // palette in any format that writes, or through any of the user's templates that read.
+    struct FolderTarget {
+        QString label;
+        QStringList suffixes;
+        bool text;
+        std::function<QByteArray(const colors::NamedPalette &)> write;
+    };
+    std::vector<FolderTarget> formats;
+    for (const colors::PaletteFormat *format : writable_formats())
+        formats.push_back({format->label, format->suffixes, format->text, format->write});
+    const std::vector<model::UserTemplate> templates = read_templates();
+    for (const model::UserTemplate &entry : templates) {
+        if (!entry.usable())
+            continue;
+        const QString body = entry.format.body;
+        formats.push_back({entry.format.label, {entry.format.suffix}, true, [body](const colors::NamedPalette &palette) {
+                               const colors::ColorNamer namer = [](const Rgb &c) { return colors::color_name(c).name; };
+                               return colors::render_template(body, palette, namer).toUtf8();
+                           }});
+    }
     std::vector<FileFilter> filters = {
         {QStringLiteral("Adobe swatch exchange, one group per palette"), QStringLiteral("*.ase")}};
-    for (const colors::PaletteFormat *format : formats)
-        filters.push_back({format->label + QStringLiteral(", a folder with one file per palette"),
-                           patterns(format->suffixes)});
+    for (const FolderTarget &format : formats)
+        filters.push_back({format.label + QStringLiteral(", a folder with one file per palette"),
+                           patterns(format.suffixes)});
     int chosen = 0;
     const QString path = dialogs->save_file(root, QStringLiteral("Export library"), dialog_folder(),
                                             QStringLiteral(".ase"), QStringLiteral("Hueloft library.ase"), filters,
@@ -215,7 +271,7 @@ void Hueloft::export_library()
             set_status(QStringLiteral("Exported %1 to %2").arg(count, target));
             return;
         }
-        const colors::PaletteFormat &format = *formats[size_t(chosen - 1)];
+        const FolderTarget &format = formats[size_t(chosen - 1)];
         // The folder is the typed name without the format's suffix.
         QString folder = path;
         for (const QString &suffix : format.suffixes) {

@@ -280,12 +280,8 @@ private:
 
 void Hueloft::add_palette_files(const QStringList &paths)
 {
-    if (palette_library.folder().isEmpty() || !palette_library.listed()) {
-        set_status(palette_library.folder().isEmpty()
-                       ? QStringLiteral("The library cannot be used: the workspace file has no usable path.")
-                       : QStringLiteral("The library is still being read. Try again in a moment."));
+    if (!library_usable())
         return;
-    }
     int added = 0;
     int unread = 0;
     QString first_error;
@@ -389,7 +385,8 @@ void Hueloft::write_palette_file(const QString &path, const colors::PaletteForma
 {
     QByteArray bytes;
     try {
-        bytes = format.write(colors::NamedPalette{trimmed_name, colors(), 0, rgb()});
+        // A palette that is one tint and shade scale is written with its step numbers.
+        bytes = format.write(colors::NamedPalette{trimmed_name, colors(), 0, rgb(), colors::scale_steps_of(colors())});
     } catch (const colors::ValueError &error) {
         set_status(QStringLiteral("Export failed: ") + error.message());
         return;

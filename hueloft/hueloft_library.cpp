@@ -18,6 +18,17 @@ QString quoted(const QString &name) { return QStringLiteral("“%1”").arg(name
 
 }  // namespace
 
+bool Hueloft::library_usable()
+{
+    if (palette_library.folder().isEmpty())
+        set_status(NO_FOLDER);
+    else if (!palette_library.listed())
+        set_status(QStringLiteral("The library is still being read. Try again in a moment."));
+    else
+        return true;
+    return false;
+}
+
 void Hueloft::list_library()
 {
     if (listing_library || palette_library.folder().isEmpty())
@@ -162,14 +173,8 @@ void Hueloft::next_palette()
 
 void Hueloft::new_palette()
 {
-    if (palette_library.folder().isEmpty()) {
-        set_status(NO_FOLDER);
+    if (!library_usable())
         return;
-    }
-    if (!palette_library.listed()) {
-        set_status(QStringLiteral("The library is still being read. Try again in a moment."));
-        return;
-    }
     const std::optional<QString> trimmed = savable_name(name());
     if (!trimmed) {
         set_status(QStringLiteral("Use a palette name of 1–80 characters before starting another."));
@@ -271,18 +276,12 @@ void Hueloft::delete_palette(const QString &file)
 
 void Hueloft::add_to_library()
 {
-    if (palette_library.folder().isEmpty()) {
-        set_status(NO_FOLDER);
-        return;
-    }
     if (!palette_library.active().isEmpty()) {
         set_status(QStringLiteral("This palette is in the library already."));
         return;
     }
-    if (!palette_library.listed()) {
-        set_status(QStringLiteral("The library is still being read. Try again in a moment."));
+    if (!library_usable())
         return;
-    }
     const std::optional<QString> trimmed = savable_name(name());
     if (!trimmed) {
         set_status(QStringLiteral("Use a palette name of 1–80 characters before adding it to the library."));

@@ -11,11 +11,13 @@
 #include "hueloft/widgets/theme.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -127,6 +129,37 @@ int pick_and_print(const QString &program)
     return status;
 }
 
+// Hands a palette file to the program that holds the workspace. A program that is still
+// starting holds the lock before it answers: it gets a few seconds to come up. One that
+// answers but does not take the file (an earlier version) is not asked again.
+bool hand_over(const QString &state_path, const QString &palette_file)
+{
+    // The file is named from this start's folder; the running program has its own.
+    const QString absolute = QFileInfo(palette_file).absoluteFilePath();
+    for (const QDeadlineTimer deadline(5000);;) {
+        if (ask_to_open_file(state_path, absolute))
+            return true;
+#ifdef _WIN32
+        return false;
+#else
+        if (deadline.hasExpired() || program_answers(state_path))
+            return false;
+        QThread::msleep(100);
+#endif
+    }
+}
+
+// Opens a palette file as Open palette does, as soon as no modal dialog is open.
+void open_when_free(Hueloft &workbench, const QString &path)
+{
+    QTimer::singleShot(QApplication::activeModalWidget() ? 200 : 0, &workbench, [&workbench, path] {
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            open_when_free(workbench, path);
+        else
+            workbench.open_palette_files({path});
+    });
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -172,15 +205,18 @@ int main(int argc, char *argv[])
     const QString palette_file = options.palette.value_or(QString());
 
     // One program per workspace: a second start brings the first one's window to the
-    // front and ends, touching nothing. A path that names no file (a home folder whose
-    // name is no text) is neither locked nor ever written; the window says so.
+    // front, hands it the palette file it was given, and ends, touching nothing. A path
+    // that names no file (a home folder whose name is no text) is neither locked nor ever
+    // written; the window says so.
     const QString state_path = resolve_state_path(options.state);
     WorkspaceLock lock(state_path);
     if (!state_path.isEmpty() && !lock.take()) {
         if (smoke_check)
             return refuse_smoke_check(ALREADY_OPEN);
+        if (!palette_file.isEmpty() && hand_over(state_path, palette_file))
+            return 0;
         const bool shown = ask_to_show_window(state_path);
-        // The open window cannot take a file yet: say so rather than drop it.
+        // A window that cannot take the file (an earlier version): say so rather than drop it.
         if (!palette_file.isEmpty()) {
             const QString message = ALREADY_OPEN + QStringLiteral(" Open “%1” there with Open palette.")
                                                        .arg(QFileInfo(palette_file).fileName());
@@ -222,15 +258,21 @@ int main(int argc, char *argv[])
     // the window to the front; the end of the session or a signal to end writes whatever
     // is not saved yet, and ends the loop.
     std::optional<WindowRequests> requests;
-    if (!state_path.isEmpty())
+    if (!state_path.isEmpty()) {
         requests.emplace(state_path, [&root] { bring_to_front(&root); });
+        // A palette file handed over by a later start opens as with Open palette, once no
+        // dialog is open: a file dialog or a question waits for the palette it was opened over.
+        requests->take_files([&workbench](const QString &path) { open_when_free(workbench, path); });
+    }
     SessionEndWatch session_end([&workbench] { workbench.save_pending(); });
     // The window icon, when there is one. Reading it takes a few
     // milliseconds, so the window gets it just after its first frame.
-    AfterFirstFrame set_icon(&root, [&root] {
+    AfterFirstFrame set_icon(&root, [&root, &workbench] {
         const QString icon_path = icon_file();
         if (!icon_path.isEmpty())
             root.setWindowIcon(QIcon(icon_path));
+        // The user's templates join the copy format drop-down, read after the first frame too.
+        workbench.list_copy_templates();
     });
     std::optional<AfterFirstFrame> probe;  // made after the icon's watch, so it reports the frame itself
     if (qEnvironmentVariableIsSet("HUELOFT_EXIT_AFTER_FIRST_PAINT"))

@@ -9,7 +9,7 @@ packages=(
   qt6-base-private-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
-  libzip-dev
+  libzip-dev libxml2-dev
   xvfb xdotool imagemagick x11-utils x11-xserver-utils libx11-dev time strace
   dbus at-spi2-core python3-pyatspi
   fonts-dejavu-core

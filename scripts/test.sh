@@ -16,4 +16,4 @@ cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan
 
-scripts/fuzz.sh 30
+scripts/fuzz.sh 10

@@ -78,18 +78,28 @@ private:
 // that program answered.
 bool ask_to_show_window(const QString &state_path, int timeout_ms = 5000);
 
+// Asks the program that holds the workspace to bring its window to the front and open a
+// palette file, given by its absolute path. True when that program took the request; false
+// when it did not answer, or cannot take files (a program of an earlier version, or a
+// platform where only the window can be asked for).
+bool ask_to_open_file(const QString &state_path, const QString &absolute_path, int timeout_ms = 5000);
+
 // Answers those requests by calling show_window, for as long as it lives. A client that
-// sends anything but the request, or stalls, is dropped without holding up the others.
+// sends anything but a request, or stalls, is dropped without holding up the others.
 class WindowRequests final : public QObject {
 public:
     WindowRequests(const QString &state_path, std::function<void()> show_window, QObject *parent = nullptr);
     ~WindowRequests() override;
     bool listening() const;
+    // Takes palette files too: each forwarded absolute path goes to open_file, once the
+    // window is in front and the client has its answer. Without it such requests are dropped.
+    void take_files(std::function<void(const QString &)> open_file_) { open_file = std::move(open_file_); }
 
 private:
     struct Server;  // the system's own local server, null when it could not be made
 
     std::function<void()> show_window;
+    std::function<void(const QString &)> open_file;
     std::unique_ptr<Server> server;
 };
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
+#include <QStringDecoder>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -31,6 +32,12 @@ namespace {
 // One line each way: the request, and the answer once the window is in front.
 const QByteArray SHOW_REQUEST = "show\n";
 const QByteArray SHOWN_ANSWER = "shown\n";
+// Or "open <count>\n" and that many bytes: a palette file's absolute path in UTF-8, which the
+// program opens once its window is in front.
+const QByteArray OPEN_REQUEST = "open ";
+const QByteArray OPENED_ANSWER = "opened\n";
+constexpr qsizetype MAX_REQUEST_LINE = 16;          // "open 65536\n" and room to spare
+constexpr qsizetype MAX_FORWARDED_PATH = 64 * 1024;  // far longer than any path a system takes
 
 // Clients that have not finished their request yet; when one more comes, the oldest is
 // dropped, so clients that connect and say nothing cannot crowd out one that asks.
@@ -390,24 +397,28 @@ void remove_stale_socket(const QString &state_path)
         ::unlink(name.constData());
 }
 
-bool ask_to_show_window(const QString &state_path, int timeout_ms)
+namespace {
+
+// Sends a request to the program on the workspace and reads its one-line answer; true when
+// the answer is the expected one.
+bool ask_program(const QString &state_path, const QByteArray &request, const QByteArray &expected, int timeout_ms)
 {
     const QDeadlineTimer deadline(std::max(timeout_ms, 0));
     // No file, nobody listening on it (a program that was killed), or another user: false at once.
     const Descriptor socket(connect_to_program(state_path, deadline));
     if (socket.fd == -1)
         return false;
-    for (qsizetype sent = 0; sent < SHOW_REQUEST.size();) {
-        const ssize_t count = send_some(socket.fd, SHOW_REQUEST.constData() + sent, std::size_t(SHOW_REQUEST.size() - sent));
+    for (qsizetype sent = 0; sent < request.size();) {
+        const ssize_t count = send_some(socket.fd, request.constData() + sent, std::size_t(request.size() - sent));
         if (count >= 0)
             sent += count;
         else if ((errno != EAGAIN && errno != EWOULDBLOCK) || !wait_for(socket.fd, POLLOUT, deadline))
             return false;
     }
     QByteArray answer;
-    while (answer.size() < SHOWN_ANSWER.size() && !answer.endsWith('\n')) {
+    while (answer.size() < expected.size() && !answer.endsWith('\n')) {
         char bytes[16];
-        const ssize_t count = ::recv(socket.fd, bytes, std::size_t(SHOWN_ANSWER.size() - answer.size()), 0);
+        const ssize_t count = ::recv(socket.fd, bytes, std::size_t(expected.size() - answer.size()), 0);
         if (count > 0)
             answer.append(bytes, count);
         else if (count == 0)
@@ -415,7 +426,65 @@ bool ask_to_show_window(const QString &state_path, int timeout_ms)
         else if (errno != EINTR && ((errno != EAGAIN && errno != EWOULDBLOCK) || !wait_for(socket.fd, POLLIN, deadline)))
             return false;
     }
-    return answer == SHOWN_ANSWER;
+    return answer == expected;
+}
+
+// What the bytes a client sent so far make.
+enum class Request { partial, show, open, refused };
+
+// Judges a client's bytes: a whole request, or one still coming (`wanted`: how many bytes to
+// read next, never past the request's end), or bytes that can never make one. The request
+// line is read a byte at a time, so nothing after it is ever read.
+Request judge_request(const QByteArray &received, qsizetype &wanted)
+{
+    const qsizetype line_end = received.indexOf('\n');
+    if (line_end < 0) {
+        wanted = 1;
+        return received.size() < MAX_REQUEST_LINE ? Request::partial : Request::refused;
+    }
+    const qsizetype line_size = line_end + 1;
+    if (received.left(line_size) == SHOW_REQUEST)
+        return Request::show;
+    if (!received.startsWith(OPEN_REQUEST))
+        return Request::refused;
+    const QByteArray count_text = received.mid(OPEN_REQUEST.size(), line_end - OPEN_REQUEST.size());
+    const bool digits = !count_text.isEmpty() && count_text.size() <= 6 && !count_text.startsWith('0')
+                        && std::all_of(count_text.begin(), count_text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const qsizetype count = digits ? count_text.toLongLong() : 0;
+    if (count < 1 || count > MAX_FORWARDED_PATH)
+        return Request::refused;
+    wanted = line_size + count - received.size();
+    return wanted > 0 ? Request::partial : Request::open;
+}
+
+// The path that a whole open request carries, when it is one: valid UTF-8 without NUL, and
+// absolute. Empty otherwise.
+QString forwarded_path(const QByteArray &request)
+{
+    const QByteArray bytes = request.mid(request.indexOf('\n') + 1);
+    if (bytes.contains('\0'))
+        return {};
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString path = decoder.decode(bytes);
+    if (decoder.hasError() || !QDir::isAbsolutePath(path))
+        return {};
+    return QDir::cleanPath(path);
+}
+
+}  // namespace
+
+bool ask_to_show_window(const QString &state_path, int timeout_ms)
+{
+    return ask_program(state_path, SHOW_REQUEST, SHOWN_ANSWER, timeout_ms);
+}
+
+bool ask_to_open_file(const QString &state_path, const QString &absolute_path, int timeout_ms)
+{
+    const QByteArray path = absolute_path.toUtf8();
+    if (path.isEmpty() || path.size() > MAX_FORWARDED_PATH)
+        return false;
+    return ask_program(state_path, OPEN_REQUEST + QByteArray::number(path.size()) + '\n' + path, OPENED_ANSWER,
+                       timeout_ms);
 }
 
 // The listening socket and the clients it accepted, each watched by the event loop.
@@ -427,7 +496,10 @@ struct WindowRequests::Server {
         QByteArray received;
     };
 
-    explicit Server(const std::function<void()> &show_window) : show_window(show_window) {}
+    Server(const std::function<void()> &show_window, const std::function<void(const QString &)> &open_file)
+        : show_window(show_window), open_file(open_file)
+    {
+    }
     Server(const Server &) = delete;
     Server &operator=(const Server &) = delete;
     ~Server();
@@ -438,6 +510,7 @@ struct WindowRequests::Server {
     int release(std::list<Client>::iterator client);
 
     const std::function<void()> &show_window;
+    const std::function<void(const QString &)> &open_file;
     QByteArray path;
     int fd = -1;
     bool bound = false;
@@ -491,10 +564,11 @@ void WindowRequests::Server::accept_clients()
 void WindowRequests::Server::read_request(std::list<Client>::iterator client)
 {
     // No more than the request is read: whatever else a client sends is never buffered.
-    while (client->received.size() < SHOW_REQUEST.size() && !client->received.endsWith('\n')) {
-        char bytes[16];
+    Request request = Request::partial;
+    for (qsizetype wanted = 0; (request = judge_request(client->received, wanted)) == Request::partial;) {
+        char bytes[4096];
         const ssize_t count
-            = ::recv(client->fd, bytes, std::size_t(SHOW_REQUEST.size() - client->received.size()), 0);
+            = ::recv(client->fd, bytes, std::size_t(std::min<qsizetype>(wanted, qsizetype(sizeof bytes))), 0);
         if (count > 0) {
             client->received.append(bytes, count);
         } else if (count == -1 && errno == EINTR) {
@@ -506,13 +580,16 @@ void WindowRequests::Server::read_request(std::list<Client>::iterator client)
             return;
         }
     }
-    const bool asked = client->received == SHOW_REQUEST;
+    const QString path = request == Request::open ? forwarded_path(client->received) : QString();
     const Descriptor answer_to(release(client));
-    if (!asked)
+    if (request == Request::refused || (request == Request::open && (path.isEmpty() || !open_file)))
         return;
     show_window();
     // A client that does not read its answer loses it; the program does not wait.
-    send_some(answer_to.fd, SHOWN_ANSWER.constData(), std::size_t(SHOWN_ANSWER.size()));
+    const QByteArray &answer = request == Request::open ? OPENED_ANSWER : SHOWN_ANSWER;
+    send_some(answer_to.fd, answer.constData(), std::size_t(answer.size()));
+    if (request == Request::open)
+        open_file(path);
 }
 
 WindowRequests::WindowRequests(const QString &state_path, std::function<void()> show_window_, QObject *parent)
@@ -521,7 +598,7 @@ WindowRequests::WindowRequests(const QString &state_path, std::function<void()> 
     const std::optional<sockaddr_un> address = socket_address(workspace_socket_path(state_path));
     if (!address)
         return;
-    auto made = std::make_unique<Server>(show_window);
+    auto made = std::make_unique<Server>(show_window, open_file);
     made->path = address->sun_path;
     if ((made->fd = new_socket()) == -1)
         return;

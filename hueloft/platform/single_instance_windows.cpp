@@ -81,6 +81,10 @@ bool ask_to_show_window(const QString &state_path, int timeout_ms)
     return shown;
 }
 
+// The pair of events carries no data: here a second start can only ask for the window, and
+// says what to open there itself.
+bool ask_to_open_file(const QString &, const QString &, int) { return false; }
+
 struct WindowRequests::Server {
     HANDLE request = nullptr;
     HANDLE answer = nullptr;

@@ -38,6 +38,13 @@ void draw_chevron(QPainter *painter, const QRectF &box, bool up, const QColor &c
 
 DropDown::DropDown(QWidget *parent) : QComboBox(parent) { setFocusPolicy(Qt::StrongFocus); }
 
+void DropDown::showPopup()
+{
+    if (before_opening)
+        before_opening();
+    QComboBox::showPopup();
+}
+
 void DropDown::hidePopup()
 {
     QComboBox::hidePopup();

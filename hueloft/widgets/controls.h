@@ -7,6 +7,8 @@
 #include <QMargins>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QPainter;
 class QPushButton;
@@ -22,7 +24,11 @@ void draw_chevron(QPainter *painter, const QRectF &box, bool up, const QColor &c
 class DropDown : public QComboBox {
 public:
     explicit DropDown(QWidget *parent = nullptr);
+    void showPopup() override;
     void hidePopup() override;
+
+    // Runs just before the list opens, so that its entries can follow what changed meanwhile.
+    std::function<void()> before_opening;
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -198,8 +198,10 @@ LibraryPanel::LibraryPanel(const model::Library *library, QWidget *parent)
     delete_->setToolTip(QStringLiteral("Move the palette's file to the trash"));
     add_ = make_button(QStringLiteral("Add to library"));
     add_->setToolTip(QStringLiteral("Keep the palette you are editing in the library"));
+    add_files_ = make_button(QStringLiteral("Add files…"));
+    add_files_->setToolTip(QStringLiteral("Add the palettes of a palette file to the library (drop files here too)"));
     export_ = make_button(QStringLiteral("Export library…"));
-    for (QPushButton *button : {new_, duplicate_, delete_, add_})
+    for (QPushButton *button : {new_, duplicate_, delete_, add_, add_files_})
         buttons->addWidget(button);
     buttons->addStretch(1);
     buttons->addWidget(export_);
@@ -233,6 +235,7 @@ LibraryPanel::LibraryPanel(const model::Library *library, QWidget *parent)
     });
     connect(delete_, &QPushButton::clicked, this, [this] { emit delete_requested(current_file()); });
     connect(add_, &QPushButton::clicked, this, [this] { emit add_requested(); });
+    connect(add_files_, &QPushButton::clicked, this, [this] { emit add_files_requested(); });
     connect(export_, &QPushButton::clicked, this, [this] { emit export_requested(); });
     refresh();
 }

@@ -63,6 +63,7 @@ signals:
     void duplicate_requested(const QString &file);
     void delete_requested(const QString &file);
     void add_requested();
+    void add_files_requested();
     void export_requested();
 
 protected:
@@ -73,7 +74,7 @@ private:
     LibraryListModel *rows;
     QLineEdit *search_;
     QPushButton *near_;
-    QPushButton *new_, *duplicate_, *delete_, *add_, *export_;
+    QPushButton *new_, *duplicate_, *delete_, *add_, *add_files_, *export_;
     QListView *list_;
     colors::Rgb current{139, 232, 216};
 };

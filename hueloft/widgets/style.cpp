@@ -162,6 +162,7 @@ public:
                 palette.setColor(group, QPalette::Highlight, BUTTON_ACTIVE);
                 palette.setColor(group, QPalette::HighlightedText, TEXT);
             }
+            palette.setColor(QPalette::Disabled, QPalette::Text, TEXT_DISABLED);  // entries that cannot be chosen
             widget->setPalette(palette);
         } else if (widget->inherits("QComboBoxPrivateContainer")) {
             QPalette palette = widget->palette();

@@ -202,7 +202,7 @@ def main():
     expect("Near this color", "check box")
     expect("Library", "list")
     expect("Brand, 12 colors", "list item")
-    for name in ("New palette", "Duplicate", "Delete", "Add to library", "Export library…"):
+    for name in ("New palette", "Duplicate", "Delete", "Add to library", "Add files…", "Export library…"):
         expect(name, "push button")
 
     # The background in use is the checked one of three.

@@ -133,6 +133,19 @@ QByteArray rgb(double r, double g, double b, const char *space = "sRGB-elle-V2-s
 
 QByteArray rgb8(int r, int g, int b) { return rgb(r / 255.0, g / 255.0, b / 255.0); }
 
+// The start of a colorset whose name is an entity that grows tenfold at each of nine levels.
+QByteArray laughs()
+{
+    QByteArray doctype = "<!DOCTYPE ColorSet [<!ENTITY l0 \"laugh\">";
+    for (int level = 1; level <= 9; ++level) {
+        doctype += "<!ENTITY l" + QByteArray::number(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            doctype += "&l" + QByteArray::number(level - 1) + ";";
+        doctype += "\">";
+    }
+    return doctype + "]><ColorSet name=\"&l9;\">";
+}
+
 // ---- Procreate swatches fixtures ---------------------------------------------------------------
 
 QJsonObject hsb(double h, double s, double b, double alpha = 1)
@@ -241,6 +254,12 @@ TEST(KritaPalette, refusesWithOneSentenceEach)
         {"colorset.xml that is not XML", kpl("no xml"), KPL_XML},
         {"colorset.xml cut short", kpl(good.chopped(5)), KPL_XML},
         {"another root", kpl("<Palette/>"), NOT_KPL},
+        // Entities of a DTD are never expanded or loaded: a file cannot read another one.
+        {"an external entity",
+         kpl(QByteArray("<!DOCTYPE ColorSet [<!ENTITY x SYSTEM \"/etc/hostname\">]><ColorSet name=\"&x;\">") +
+             swatch("a", rgb8(1, 2, 3)) + "</ColorSet>"),
+         KPL_XML},
+        {"entities that grow without end", kpl(laughs() + swatch("a", rgb8(1, 2, 3)) + "</ColorSet>"), KPL_XML},
         {"no colors", kpl(colorset({})), KPL_EMPTY},
         {"a CMYK color", kpl(colorset(swatch("a", rgb8(1, 2, 3)) + swatch("Cyan", "<CMYK c=\"1\" m=\"0\" y=\"0\" k=\"0\"/>"))),
          QStringLiteral("This Krita palette holds CMYK colors; Hueloft reads only RGB ones.")},

@@ -119,6 +119,19 @@ TEST(TintShadeScale, vividColorsStayInsideSrgbAtTheirHue)
     }
 }
 
+TEST(TintShadeScale, aWholeScaleIsKnownByItsSteps_anythingElseIsNot)
+{
+    for (const Rgb color : {Rgb{59, 130, 246}, Rgb{250, 250, 245}, Rgb{128, 128, 128}, Rgb{10, 5, 40}}) {
+        const std::array<Rgb, 11> scale = tint_shade_scale(color);
+        Palette palette(scale.begin(), scale.end());
+        EXPECT_EQ(scale_steps_of(palette), std::vector<int>(SCALE_STEPS.begin(), SCALE_STEPS.end()));
+        palette[3].g ^= 1;  // one step changed by hand
+        EXPECT_TRUE(scale_steps_of(palette).empty());
+        palette.pop_back();
+        EXPECT_TRUE(scale_steps_of(palette).empty());
+    }
+}
+
 TEST(Blend, evenSpacingInOklabWithBothEnds)
 {
     struct Row { Rgb a, b; int steps; };

@@ -312,9 +312,10 @@ TEST_F(Program, paletteArgument_opensBeforeTheSmokeCheck)
     EXPECT_FALSE(QFile::exists(state));
 }
 
-// A second start on a workspace that a running program holds cannot hand the file over yet:
-// it names the file it did not open instead of dropping it without a word.
-TEST_F(Program, paletteForAWorkspaceInUse_isNamedNotDropped)
+// A second start on a workspace that a running program holds hands the file over, even
+// while that program is still coming up: the running program opens it, and the second
+// start ends with status 0.
+TEST_F(Program, paletteForAWorkspaceInUse_opensInTheRunningProgram)
 {
     QTemporaryDir dir;
     const QString state = dir.filePath(QStringLiteral("workspace.json"));
@@ -331,22 +332,19 @@ TEST_F(Program, paletteForAWorkspaceInUse_isNamedNotDropped)
 
     QProcess second;
     second.setProcessEnvironment(offscreen());
-    second.setReadChannel(QProcess::StandardError);
     second.start(QStringLiteral(HUELOFT_BINARY), {QStringLiteral("--state"), state, palette});
-    QByteArray err;
-    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !err.contains("Studio.gpl");) {
-        second.waitForReadyRead(100);
-        err += second.readAll();
-        if (second.state() == QProcess::NotRunning)
-            break;
-    }
-    // The message also waits in a box for the user; the test closes the program instead.
-    stop(second);
-    EXPECT_TRUE(err.contains("already open")) << err.toStdString();
-    EXPECT_TRUE(err.contains("Studio.gpl")) << err.toStdString();
-    EXPECT_EQ(first.state(), QProcess::Running);
+    ASSERT_TRUE(second.waitForFinished(30000));
+    const QByteArray err = second.readAllStandardError();
+    EXPECT_EQ(second.exitCode(), 0) << err.toStdString();
+    EXPECT_FALSE(err.contains("already open")) << err.toStdString();
+
+    std::optional<colors::Workspace> saved;
+    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !(saved = saved_workspace(state));)
+        ASSERT_FALSE(first.waitForFinished(50)) << first.readAllStandardError().toStdString();
     stop(first);
-    EXPECT_FALSE(saved_workspace(state)) << "the first program opened the file after all";
+    ASSERT_TRUE(saved) << "the handed-over palette was never saved";
+    EXPECT_EQ(saved->name, QStringLiteral("Studio"));
+    EXPECT_EQ(saved->palette, STUDIO);
 }
 
 // Where the screen cannot be read (here the offscreen platform), --pick says so in one line on

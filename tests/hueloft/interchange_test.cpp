@@ -419,6 +419,30 @@ TEST_F(InterchangeTest, savedFilesOpenAgainToTheSamePalette)
     }
 }
 
+TEST_F(InterchangeTest, aPaletteThatIsOneScale_isWrittenWithItsStepNumbers)
+{
+    const std::array<Rgb, 11> scale = colors::tint_shade_scale({59, 130, 246});
+    set_colors(*hueloft, Palette(scale.begin(), scale.end()));
+    hueloft->set_name("Blue");
+    hueloft->export_json();  // the first request shows the filters
+    const std::vector<FileFilter> &filters = dialogs->requests.back().filters;
+    int tailwind = -1;
+    for (size_t i = 0; i < filters.size(); ++i)
+        if (filters[i].label.contains(QStringLiteral("Tailwind")))
+            tailwind = int(i);
+    ASSERT_GE(tailwind, 0);
+    for (const bool whole_scale : {true, false}) {
+        if (!whole_scale)
+            hueloft->add_color();  // twelve colors: no longer one scale
+        dialogs->paths = {dir.filePath(QStringLiteral("theme.css"))};
+        dialogs->chosen_filters = {tailwind};
+        hueloft->export_json();
+        const QString text = QString::fromUtf8(read_bytes(dir.filePath(QStringLiteral("theme.css"))));
+        EXPECT_EQ(text.contains(QStringLiteral("--color-blue-950:")), whole_scale) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("--color-blue-11:")), !whole_scale) << text.toStdString();
+    }
+}
+
 // ---- dropping files ----
 
 TEST_F(InterchangeTest, droppedFile_opensAnywhereOnTheWindow)

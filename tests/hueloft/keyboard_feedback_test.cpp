@@ -218,7 +218,7 @@ TEST_F(KeyboardFeedbackTest, tabOrder_followsThePageAndKeepsRebuiltSwatchesInPla
         "Copy palette", "Copy format", "Paste palette", "Remove swatch", "Blend to current", "Blend steps",
         "PNG / SVG / CSS",
         // The library, empty here: Duplicate, Delete and Export library… wait for palettes.
-        "Search palettes", "Near this color", "New palette", "Add to library", "Library"};
+        "Search palettes", "Near this color", "New palette", "Add to library", "Add files…", "Library"};
     // Rebuild the strips first: new swatches must still take their places.
     hueloft->remember_pick({139, 232, 216});
     hueloft->remember_pick({1, 2, 3});

@@ -233,6 +233,13 @@ TEST_F(LibraryWindowTest, droppedFiles_becomeLibraryPalettes_largeOnesInParts)
     EXPECT_EQ(second.palette.size(), 128u);
     EXPECT_EQ(hueloft->library().entries().size(), 5u);
     EXPECT_TRUE(hueloft->library().active().isEmpty());  // the palette being edited is untouched
+
+    // The same through the open dialog of "Add files…".
+    dialogs->paths = {dir.filePath(QStringLiteral("big.gpl"))};
+    button(root.get(), QStringLiteral("Add files…"))->click();
+    EXPECT_EQ(dialogs->requests.back().title, QStringLiteral("Add to library"));
+    EXPECT_EQ(hueloft->status(), QStringLiteral("Added 3 palettes to the library."));
+    EXPECT_TRUE(QFile::exists(in_library(QStringLiteral("Big-1-of-3-2.json"))));
 }
 
 TEST_F(LibraryWindowTest, exportLibrary_asOneSwatchExchangeFile_orAFolderOfFiles)
@@ -267,6 +274,18 @@ TEST_F(LibraryWindowTest, exportLibrary_asOneSwatchExchangeFile_orAFolderOfFiles
                   .palette,
               BRAND);
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("palettes/Chart.gpl"))));
+
+    // Through a template of the user's, one file per palette.
+    QDir(dir.path()).mkpath(QStringLiteral("templates"));
+    write_bytes(dir.filePath(QStringLiteral("templates/list.template")),
+                "Hueloft template: Plain list (*.list)\n{{#colors}}{{hex}}\n{{/colors}}");
+    hueloft->export_library();  // cancelled: shows the filters
+    const std::vector<FileFilter> &offered = dialogs->requests.back().filters;
+    ASSERT_EQ(offered.back().label, QStringLiteral("Plain list, a folder with one file per palette"));
+    dialogs->paths = {dir.filePath(QStringLiteral("lists"))};
+    dialogs->chosen_filters = {int(offered.size()) - 1};
+    hueloft->export_library();
+    EXPECT_EQ(read_bytes(dir.filePath(QStringLiteral("lists/Chart.list"))), QByteArray("#C80000\n#00C800\n#0000C8\n"));
 }
 
 }  // namespace
@@ -305,7 +324,7 @@ TEST_F(LibraryWindowTest, tabReachesTheLibrarysControlsInPageOrder)
     QWidget *widget = button(root.get(), QStringLiteral("PNG / SVG / CSS"));
     ASSERT_NE(widget, nullptr);
     QStringList order;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
         widget = widget->nextInFocusChain();
         while (!(widget->focusPolicy() & Qt::TabFocus))
             widget = widget->nextInFocusChain();
@@ -313,7 +332,7 @@ TEST_F(LibraryWindowTest, tabReachesTheLibrarysControlsInPageOrder)
         order << (!widget->accessibleName().isEmpty() ? widget->accessibleName() : push ? push->text() : QString());
     }
     EXPECT_EQ(order, QStringList({"Search palettes", "Near this color", "New palette", "Duplicate", "Delete",
-                                  "Add to library", "Export library…", "Library"}));
+                                  "Add to library", "Add files…", "Export library…", "Library"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // One program per workspace: the lock beside the workspace, the request that brings the
 // running window to the front, its server's answers to clients good and bad, and the real
 // program started twice on one workspace.
+#include "hueloft/command_line.h"
 #include "hueloft/platform/single_instance.h"
 #include "model/storage.h"
 #include "other_user.h"
@@ -302,6 +303,65 @@ TEST_F(SingleInstance, server_answersTheRequestAndDropsEverythingElse)
     }
 }
 
+// A later start hands over a palette file: "open <count>\n" and that many bytes of an
+// absolute UTF-8 path. The server answers "opened", brings the window up and hands the path
+// on; anything malformed is dropped unanswered, and "show" works as before.
+TEST_F(SingleInstance, server_takesAForwardedPathAndDropsMalformedOnes)
+{
+    const QString state = path("workspace.json");
+    int shown = 0;
+    QStringList opened;
+    WindowRequests server(state, [&] { ++shown; });
+    server.take_files([&](const QString &file) { opened << file; });
+    ASSERT_TRUE(server.listening());
+
+    const QByteArray utf8_path = QStringLiteral("/tmp/Wärme & Kälte.gpl").toUtf8();
+    const struct {
+        QByteArray sent;
+        QByteArray answer;
+        QStringList opened;
+    } cases[] = {
+        {"open 12\n/tmp/a b.gpl", "opened\n", {"/tmp/a b.gpl"}},
+        {"open " + QByteArray::number(utf8_path.size()) + "\n" + utf8_path, "opened\n", {"/tmp/Wärme & Kälte.gpl"}},
+        {"open 12\n/tmp/a b.gplEXTRA", "opened\n", {"/tmp/a b.gpl"}},  // nothing past the request is read
+        {"show\n", "shown\n", {}},
+        {"open 5\na.gpl", "", {}},                          // not absolute
+        {"open 6\n/\xff.gpl", "", {}},                      // not UTF-8
+        {QByteArray("open 6\n/a\0gpl", 13), "", {}},        // a NUL
+        {"open 0\n", "", {}},
+        {"open 01\n/", "", {}},
+        {"open -1\n/", "", {}},
+        {"open 99999999\n/", "", {}},
+        {"open 65537\n/", "", {}},
+        {"open\n/a", "", {}},
+        {"open 3 \n/ab", "", {}},
+        {"open 1234567890123456\n", "", {}},               // the request line never ends in time
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sent.left(30).toStdString());
+        shown = 0;
+        opened.clear();
+        Client client(state);
+        ASSERT_TRUE(client.connected);
+        client.send(c.sent.left(3));
+        client.send(c.sent.mid(3));
+        if (c.answer.isEmpty())
+            ::shutdown(client.fd, SHUT_WR);  // an incomplete request ends with the client
+        EXPECT_EQ(client.answer(), c.answer);
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(shown, c.answer.isEmpty() ? 0 : 1);
+    }
+
+    // A program that takes no files leaves the request unanswered, and the later start
+    // falls back to showing the window and saying what to open.
+    const QString other = path("other.json");
+    WindowRequests window_only(other, [&] { ++shown; });
+    ASSERT_TRUE(window_only.listening());
+    Client client(other);
+    client.send("open 6\n/a.gpl");
+    EXPECT_EQ(client.answer(), "");
+}
+
 // A program that was killed leaves its socket file behind: a client learns at once that
 // nobody listens there, and the next server takes the name over. A server that ends
 // removes its file.
@@ -402,6 +462,56 @@ TEST_F(SingleInstance, twoRealPrograms_theSecondLeavesTheFirstAlone)
 
     Program smoke({QStringLiteral("--state"), state, QStringLiteral("--smoke-test"), path("report.json")});
     EXPECT_EQ(smoke.finish(), 0) << smoke.process.readAllStandardError().constData();
+}
+
+// A second start with a palette file, named relative to its own folder, hands the file to
+// the running program, which opens it, and ends with status 0. A path that is no text stays
+// a usage error, and a file that cannot be read leaves the palette as it was.
+TEST_F(SingleInstance, twoRealPrograms_theSecondHandsItsFileToTheFirst)
+{
+    const QString state = path("workspace.json");
+    write_bytes(state, colors::encode_workspace(QStringLiteral("Mine"), {{1, 2, 3}, {4, 5, 6}}, {7, 8, 9}).toUtf8());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("elsewhere"));
+    write_bytes(path("elsewhere/Studio.gpl"), "GIMP Palette\nName: Studio\n#\n 17  34  51\tInk\n 68  85 102\tSlate\n");
+
+    Program first({QStringLiteral("--state"), state});
+    ASSERT_TRUE(wait_until_listening(state, first.process)) << first.process.readAllStandardError().constData();
+
+    // A file that is not there: the second start ends all the same, the palette stays.
+    Program missing({QStringLiteral("--state"), state, path("elsewhere/gone.gpl")});
+    EXPECT_EQ(missing.finish(), 0) << missing.process.readAllStandardError().constData();
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    second.setProcessEnvironment(env);
+    second.setWorkingDirectory(path("elsewhere"));
+    second.start(QStringLiteral(HUELOFT_BINARY), {QStringLiteral("--state"), state, QStringLiteral("Studio.gpl")});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    const QByteArray said = second.readAllStandardError();
+    EXPECT_EQ(second.exitCode(), 0) << said.constData();
+    EXPECT_FALSE(said.contains(ALREADY_OPEN.toUtf8())) << said.constData();
+
+    // A path whose bytes are no text is refused before anything is asked.
+    QProcess no_text;
+    no_text.setProcessEnvironment(env);
+    no_text.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" --state \"$1\" \"$(printf '\\377.gpl')\""),
+                                              QStringLiteral(HUELOFT_BINARY), state});
+    ASSERT_TRUE(no_text.waitForFinished(60000));
+    EXPECT_EQ(no_text.exitCode(), USAGE_EXIT_STATUS) << no_text.readAllStandardError().constData();
+
+    // The first program saves what it opened as it ends.
+    EXPECT_EQ(first.process.state(), QProcess::Running);
+    for (int attempt = 0; attempt < 600; ++attempt) {
+        if (read_bytes(state).contains("Studio"))
+            break;
+        first.process.waitForFinished(100);
+    }
+    ::kill(pid_t(first.process.processId()), SIGTERM);
+    EXPECT_EQ(first.finish(), 0);
+    const colors::Workspace saved = colors::decode_workspace(QString::fromUtf8(read_bytes(state)));
+    EXPECT_EQ(saved.name, QStringLiteral("Studio"));
+    EXPECT_EQ(saved.palette, (colors::Palette{{17, 34, 51}, {68, 85, 102}}));
 }
 
 // A program killed outright leaves its lock behind; the next start takes it over.

@@ -1,6 +1,8 @@
 // The cost of showing a new current color on a constructed, laid-out window: one
-// set_rgb refreshes the preview, the value fields, the channels, the hue label and
-// slider, the hue marker and the contrast preview, and rebuilds the harmony strip.
+// set_rgb refreshes the preview with the color's name and hue family, the value fields,
+// the channels, the hue label and slider, the hue marker, the contrast preview with the
+// nearest passing color, rebuilds the harmony strip (each swatch named) and recolors and
+// renames the eleven tints and shades. A quarter of a 60 Hz frame is 4167 µs.
 #include "hueloft/hueloft.h"
 
 #include <QCoreApplication>
@@ -9,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -26,6 +29,9 @@ struct Workbench {
         root.resize(1220, 920);
         root.show();
         QCoreApplication::processEvents();
+        // The rows this measures are there: the name under the preview and the scale.
+        if (!root.findChild<QWidget *>(QStringLiteral("color_name")) || !root.findChild<QWidget *>(QStringLiteral("scale_strip")))
+            std::abort();
     }
 };
 

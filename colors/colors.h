@@ -66,7 +66,8 @@ inline const QStringList HARMONY_KINDS = {
     QStringLiteral("Split complementary"), QStringLiteral("Tetradic"), QStringLiteral("Shades & tints")};
 Palette harmony(const Rgb &, QStringView kind);
 
-// Palette text: forms "HEX", "RGB", "HSL", "CSS"; any other name means HEX.
+// Palette text: forms "HEX", "RGB", "HSL", "CSS", "Name" (each color's name_text and hex,
+// "Light aqua #8BE8D8"); any other name means HEX.
 QString palette_text(const Palette &, QStringView form = u"HEX");
 Palette parse_palette(QStringView text);
 
@@ -220,6 +221,9 @@ struct ColorName {
     bool exact = false;
 };
 ColorName color_name(const Rgb &);
+// The nearest name as a sentence begins it: its first letter a capital, the rest in lower case
+// ("Light aqua", "Aquamarine"), however its list spells it.
+QString name_text(const ColorName &);
 // A plain word for the color's hue: "red", "orange", "yellow", "green", "cyan", "blue",
 // "purple", "magenta", "pink"; for tints and shades "light blue", "dark red", and the words of
 // their own ("brown", "olive", "teal"); and "black", "dark gray", "gray", "light gray", "white".

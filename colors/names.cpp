@@ -178,6 +178,14 @@ ColorName color_name(const Rgb &color)
             named == color};
 }
 
+QString name_text(const ColorName &named)
+{
+    QString text = named.name.toLower();
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
 QString hue_family(const Rgb &color)
 {
     const Oklch lch = rgb_to_oklch(color);

@@ -160,6 +160,8 @@ QString palette_text(const Palette &palette, QStringView form)
         return one_per_line(palette, rgb_text);
     if (form == u"HSL")
         return one_per_line(palette, hsl_text);
+    if (form == u"Name")
+        return one_per_line(palette, [](const Rgb &color) { return name_text(color_name(color)) + u' ' + rgb_hex(color); });
     return one_per_line(palette, rgb_hex);
 }
 

@@ -47,6 +47,7 @@ class QMouseEvent;
 class QPushButton;
 class QScrollArea;
 class QSlider;
+class QSpinBox;
 class QStyle;
 class QWidget;
 class ChannelSpinBox;
@@ -68,6 +69,7 @@ inline constexpr int SAVE_DELAY_MS = model::SAVE_DELAY_MS;
 inline constexpr int TOAST_MS = 3000;  // how long the status overlay stays up
 inline constexpr int SHELF_SCROLL_MS = 20;    // between steps of the shelf's scrolling during a drag
 inline constexpr int SHELF_EDGE_ZONE = 48;    // how near the shelf's edges a drag scrolls it
+inline constexpr int MAX_RECENT_PICKS = 20;   // colors kept of those picked from the screen
 
 class Hueloft : public QObject {
     Q_OBJECT
@@ -253,6 +255,26 @@ public:
     QString look_alike_sentence() const;
     colors::Vision vision_var = colors::Vision::normal;   // not saved
 
+    // ---- generating and naming colors (hueloft_generate.cpp) ----
+    // The rows they add to the page, made by _build at their places.
+    QWidget *_build_color_name();     // under the preview
+    QWidget *_build_nearest();        // beside the contrast preview's heading
+    QWidget *_build_blend();          // after "Remove swatch"
+    QWidget *_build_scale();          // under the harmonies
+    QWidget *_build_recent();         // in the picker panel, under its hint
+    void show_color_name();           // the current color's name, its hue family, the preview's description
+    void render_scale();              // the tints and shades of the current color
+    void add_scale();
+    void blend_to_current();          // from the selected swatch to the current color, blend_steps() colors
+    int blend_steps() const;
+    void update_nearest();            // the nearest passing color, when the current color fails
+    void apply_nearest();
+    void remember_pick(const Rgb &color);   // a color picked from the screen, newest first
+    void set_recent_picks(const Palette &colors);  // as read from the workspace: distinct, at most 20
+    void render_recent();
+    const Palette &recent_picks() const { return recent; }
+    static QString spoken_name(const Rgb &color);   // the nearest name in lower case ("light aqua")
+
     // ---- picking from the screen (hueloft_screen_pick.cpp) ----
     void pick_screen();
     void finish_pick(const ScreenPick &pick);
@@ -317,6 +339,7 @@ private:
     QString status_text = START_STATUS;
 
     std::future<QImage> first_picture;  // made while the window appears
+    std::future<void> name_tables;      // the color names' lookup, made while the window is built
     double first_picture_hue = 0;
     QString last_folder;  // of the file dialogs in this session, empty until a dialog gave a path
     std::optional<QPoint> shelf_drag;
@@ -325,6 +348,9 @@ private:
     std::vector<colors::SwatchPair> look_alikes;          // of the palette under vision_var
     std::vector<colors::SwatchPair> reported_look_alikes; // as the status line last named them
     QPointer<QWidget> pick_origin;  // the control that had the focus when the pick began
+    Palette recent;                 // colors picked from the screen, newest first, distinct
+    std::optional<Rgb> nearest_target;  // what the nearest-passing button applies
+    std::array<Rgb, 11> scale_colors{};  // the tints and shades shown
 
     // ---- widgets, made by _build ----
     QStyle *style = nullptr;
@@ -358,6 +384,14 @@ private:
     QPushButton *white_button = nullptr;
     QPushButton *black_button = nullptr;
     QPushButton *swatch_background_button = nullptr;
+    QLabel *color_name_label = nullptr;    // "Aquamarine", "≈ Light aqua"
+    QLabel *hue_family_label = nullptr;
+    QPushButton *nearest_button = nullptr; // "Nearest AA: #xxxxxx"
+    QPushButton *blend_button = nullptr;
+    QSpinBox *blend_spin = nullptr;
+    QWidget *scale_strip = nullptr;
+    QWidget *recent_strip = nullptr;
+    QLabel *recent_hint = nullptr;          // in place of the strip while it is empty
     QComboBox *vision_combo = nullptr;
     std::array<QWidget *, 2> vision_chips{};
     LibraryPanel *library_panel = nullptr;   // "Simulating ..." beside the preview and on the shelf

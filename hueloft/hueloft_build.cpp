@@ -135,6 +135,9 @@ Hueloft::Hueloft(QWidget *root_window, const std::optional<QString> &state_optio
 {
     // The current color and the palette start as the model makes them: #8BE8D8 and the
     // five default swatches, with no selection and no history.
+    // The color names' lookup is made on its first use; made now on a thread of its own, the
+    // window's first frame does not wait for it.
+    name_tables = std::async(std::launch::async, [] { colors::color_name({0, 0, 0}); });
     hue_var = current.h * 360.0;
     clipboard = std::make_unique<SystemClipboard>();
     dialogs = std::make_unique<SystemDialogs>();
@@ -292,6 +295,7 @@ void Hueloft::_build()
         new BulletLabel(QStringLiteral("Drag to choose • arrow keys adjust • exact RGB inputs reach every 24-bit value"),
                         "Panel", 600),
         10, 0);
+    add(picker_box, _build_recent(), 10, 0);
     panel_grid->addWidget(picker, 0, 0);
 
     // Right panel: the selected color, its values, channels, actions and contrast.
@@ -306,7 +310,8 @@ void Hueloft::_build()
     preview_label->setFixedHeight(2 * preview_label->fontMetrics().lineSpacing() + 4);
     preview = preview_label;
     preview->setObjectName(QStringLiteral("preview"));
-    add(right_box, preview, 12, 12);
+    add(right_box, preview, 12, 6);
+    add(right_box, _build_color_name(), 0, 8);
     // Shown while the vision preview simulates: the color above is not the color itself.
     auto *preview_chip = new Chip(QMargins(0, 0, 0, 12));
     preview_chip->button()->setAccessibleName(QStringLiteral("Turn off the simulation"));
@@ -385,7 +390,12 @@ void Hueloft::_build()
     connect(replace_button, &QPushButton::clicked, this, [this] { replace_color(); });
     add(right_box, replace_button, 0, 8);
 
-    add(right_box, make_label(QStringLiteral("Contrast preview"), "Panel"), 0, 0, 0, Qt::AlignLeft);
+    // The heading shares its line with the offer of the nearest color that passes.
+    QFrame *contrast_heading = make_frame(QBoxLayout::LeftToRight, "Panel");
+    add(box(contrast_heading), make_label(QStringLiteral("Contrast preview"), "Panel"), 0, 8);
+    box(contrast_heading)->addStretch(1);
+    add(box(contrast_heading), _build_nearest());
+    add(right_box, contrast_heading);
     auto *sample = new PlainLabel(QStringLiteral("Aa  The color of possibility"));
     sample->setFont(ui_font(13));
     sample->setContentsMargins(0, 10, 0, 10);
@@ -461,6 +471,7 @@ void Hueloft::_build()
     connect(add_harmony_button, &QPushButton::clicked, this, [this] { add_harmony(); });
     add(box(harmonies), add_harmony_button);
     add(page, harmonies, 16, 10);
+    add(page, _build_scale(), 0, 10);
 
     // Palette name and history.
     QFrame *palette_top = make_frame(QBoxLayout::LeftToRight);
@@ -532,7 +543,8 @@ void Hueloft::_build()
     add(box(footer_controls), copy_palette_button);
     format_combo = new DropDown;
     format_combo->setObjectName(QStringLiteral("format_combo"));
-    format_combo->addItems({QStringLiteral("HEX"), QStringLiteral("RGB"), QStringLiteral("HSL"), QStringLiteral("CSS")});
+    format_combo->addItems({QStringLiteral("HEX"), QStringLiteral("RGB"), QStringLiteral("HSL"), QStringLiteral("CSS"),
+                            QStringLiteral("Name")});
     format_combo->setCurrentText(format_var);
     format_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     format_combo->setMinimumContentsLength(7);
@@ -547,6 +559,7 @@ void Hueloft::_build()
     connect(remove_button, &QPushButton::clicked, this, [this] { remove_color(); });
     add(box(footer_controls), paste_palette_button);
     add(box(footer_controls), remove_button, 8, 8);
+    add(box(footer_controls), _build_blend(), 0, 8);
     box(footer_controls)->addStretch(1);
     QPushButton *art_button = make_button(QStringLiteral("PNG / SVG / CSS"));
     connect(art_button, &QPushButton::clicked, this, [this] { export_art(); });
@@ -589,6 +602,7 @@ void Hueloft::_build()
     shell->installEventFilter(this);
     fit_shell();
     _order_focus();
+    render_recent();
     _build_toast();
 }
 

@@ -63,6 +63,7 @@ void Hueloft::update_values()
     const Rgb seen = shown(rgb());
     static_cast<PlainLabel *>(preview)->set_colors(to_qcolor(seen), QColor(colors::ink(seen)));
     preview->setText(hex);
+    show_color_name();
 
     value_vars.at(QStringLiteral("HEX"))->setText(hex);
     value_vars.at(QStringLiteral("RGB"))->setText(colors::rgb_text(rgb()));
@@ -86,6 +87,7 @@ void Hueloft::update_values()
     describe_color();
     update_contrast();
     render_harmony();
+    render_scale();
 }
 
 void Hueloft::describe_color()
@@ -151,6 +153,7 @@ void Hueloft::update_contrast()
     // The sample may be simulated; the ratio never is.
     const QString of = vision_var == colors::Vision::normal ? QString() : QStringLiteral("\nThe ratio of the real colors");
     contrast_info->setText(colors::fixed(ratio, 2) + QStringLiteral(":1  ·  ") + contrast_rating(ratio) + of);
+    update_nearest();
 }
 
 void Hueloft::render_harmony()
@@ -179,10 +182,10 @@ void Hueloft::render_harmony()
         const Rgb color = swatches[i];
         auto *swatch = new HarmonySwatch(to_qcolor(shown(color)), harmony_strip);
         set_accessible_role(swatch, QAccessible::ListItem);
-        swatch->setAccessibleName(QStringLiteral("Harmony swatch %1 of %2, %3")
-                                      .arg(i + 1)
-                                      .arg(swatches.size())
-                                      .arg(colors::rgb_hex(color)));
+        const QString hex = colors::rgb_hex(color), name = spoken_name(color);
+        swatch->setAccessibleName(
+            QStringLiteral("Harmony swatch %1 of %2, %3, %4").arg(i + 1).arg(swatches.size()).arg(hex, name));
+        swatch->setToolTip(hex + QStringLiteral(", ") + name);
         // The current color's own swatch carries the selection mark.
         const bool is_current = !current_marked && color == rgb();
         current_marked = current_marked || is_current;

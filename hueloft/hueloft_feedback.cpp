@@ -101,7 +101,7 @@ void Hueloft::_order_focus()
     collect_focusable(shell->layout(), order, spans);
     chain(order);
     // Remember each rebuilt strip's neighbours, so its new swatches take its place.
-    for (QWidget *strip : {harmony_strip, palette_inner}) {
+    for (QWidget *strip : {harmony_strip, palette_inner, recent_strip}) {
         const auto [start, end] = spans.at(strip);
         focus_gaps[strip] = {start > 0 ? order[start - 1] : nullptr, end < order.size() ? order[end] : nullptr};
     }
@@ -134,7 +134,7 @@ bool Hueloft::keeps_arrow_keys(QObject *watched, QEvent *event) const
 }
 
 // Buttons take no arrow keys: focus moves between controls only by Tab, except along the
-// shelf and the harmony strip, where Left and Right go to the neighbouring swatch and Home
+// shelf and the strips of harmonies, tints and shades and recent picks, where Left and Right go to the neighbouring swatch and Home
 // and End to the first and the last. Enter and Return press the focused button, as Space does.
 bool Hueloft::button_key(QObject *watched, QEvent *event)
 {
@@ -156,7 +156,7 @@ bool Hueloft::button_key(QObject *watched, QEvent *event)
     if (!is_arrow(key) && key != Qt::Key_Home && key != Qt::Key_End)
         return false;
     QWidget *strip = button->parentWidget();
-    if (strip != palette_inner && strip != harmony_strip)
+    if (strip != palette_inner && strip != harmony_strip && strip != scale_strip && strip != recent_strip)
         return is_arrow(key);
     if (!plain || key == Qt::Key_Up || key == Qt::Key_Down)
         return true;

@@ -139,6 +139,8 @@ void Hueloft::render_palette()
         redo_button->setEnabled(!redo_stack().empty());
     if (swatch_background_button)
         swatch_background_button->setEnabled(selected_index().has_value());
+    if (blend_button)
+        blend_button->setEnabled(selected_index().has_value());
     if (!palette_inner)
         return;
 
@@ -190,7 +192,8 @@ void Hueloft::render_palette()
     check_look_alikes();
     std::vector<LookAlikeMark> marks = look_alike_marks(look_alikes, count, VISION_NAMES[int(vision_var)].toLower());
     for (std::size_t i = 0; i < count; ++i)
-        buttons[i]->show_swatch(int(i), int(count), palette[i], shown(palette[i]), selected_index() == int(i), marks[i]);
+        buttons[i]->show_swatch(int(i), int(count), palette[i], shown(palette[i]), selected_index() == int(i), marks[i],
+                                spoken_name(palette[i]));
 
     // The view stays where it was; a shorter row only pulls it back as far as needed.
     if (scroll) {

@@ -85,6 +85,8 @@ void Hueloft::set_vision(colors::Vision vision)
     }
     update_contrast();
     render_harmony();
+    render_scale();
+    render_recent();
     render_palette();
 
     if (vision == colors::Vision::normal) {

@@ -40,6 +40,7 @@ void Hueloft::finish_pick(const ScreenPick &pick)
     case ScreenPick::Outcome::picked:
         try {
             const QString hex = colors::rgb_hex(pick.color);  // refuses channels out of range
+            remember_pick(pick.color);
             set_rgb(pick.color);
             const bool area = pick.sample_width * pick.sample_height > 1;
             set_status(area ? QStringLiteral("Picked %1 from the screen (mean of %2×%3 pixels).")

@@ -17,6 +17,7 @@ void Hueloft::_load_state()
     // Hue, saturation and value come from the saved color afresh: a gray's hue is not kept.
     current.reset(loaded.workspace->selected);
     hue_var = current.h * 360;
+    set_recent_picks(loaded.workspace->recent);
     if (!palette_library.folder().isEmpty())
         palette_library.set_active(loaded.workspace->library);
 }
@@ -26,7 +27,7 @@ void Hueloft::save_soon() { workspace_file.save_soon(); }
 // A direct call leaves a scheduled save running: it simply writes again at its time.
 bool Hueloft::save_state()
 {
-    const model::Outcome saved = workspace_file.save(name(), colors(), rgb(), palette_library.active());
+    const model::Outcome saved = workspace_file.save(name(), colors(), rgb(), palette_library.active(), recent);
     if (!saved.status.isEmpty())
         set_status(saved.status);
     return saved.changed;

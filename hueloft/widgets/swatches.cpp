@@ -62,6 +62,22 @@ HarmonySwatch::HarmonySwatch(const QColor &color, QWidget *parent) : QAbstractBu
     setAccessibleName(hex(color));
 }
 
+void HarmonySwatch::set_color(const QColor &color)
+{
+    if (color == color_)
+        return;
+    color_ = color;
+    update();
+}
+
+void HarmonySwatch::set_label(const QString &label)
+{
+    if (label == label_)
+        return;
+    label_ = label;
+    update();
+}
+
 void HarmonySwatch::set_current(bool current)
 {
     if (current == current_)
@@ -83,6 +99,14 @@ void HarmonySwatch::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), EDGE);
     const QRect inside = rect().adjusted(1, 1, -1, -1);
     painter.fillRect(inside, color_);
+    if (!label_.isEmpty()) {
+        const colors::Rgb fill{color_.red(), color_.green(), color_.blue()};
+        QFont small = font();
+        small.setPointSizeF(small.pointSizeF() * 0.8);
+        painter.setFont(small);
+        painter.setPen(QColor(colors::ink(fill)));
+        painter.drawText(inside, Qt::AlignCenter, label_);
+    }
     if (current_)
         paint_corner_mark(painter, inside.topLeft(), 10);
     if (hasFocus()) {
@@ -110,7 +134,7 @@ QSize SwatchButton::size_for(const QFont &font)
 }
 
 void SwatchButton::show_swatch(int index, int count, const colors::Rgb &color, const colors::Rgb &seen, bool is_selected,
-                               const LookAlikeMark &mark)
+                               const LookAlikeMark &mark, const QString &name)
 {
     const QString hex = colors::rgb_hex(color);
     const QString label = QString::number(index + 1).rightJustified(2, QLatin1Char('0')) + QLatin1Char('\n') + hex;
@@ -118,12 +142,16 @@ void SwatchButton::show_swatch(int index, int count, const colors::Rgb &color, c
     if (label != text())
         setText(label);
     // The selection is a state, never part of the name.
-    set_accessible_name(this, QStringLiteral("Swatch %1 of %2, %3").arg(index + 1).arg(count).arg(hex));
+    set_accessible_name(this, QStringLiteral("Swatch %1 of %2, %3, %4").arg(index + 1).arg(count).arg(hex, name));
     set_accessible_selected(this, is_selected);
-    if (mark != look_alike) {
-        setToolTip(mark.sentence.isEmpty() ? SWATCH_KEYS : mark.sentence + QLatin1Char('\n') + SWATCH_KEYS);
-        set_accessible_description(this, mark.sentence);
+    const QString named = hex + QStringLiteral(", ") + name;
+    if (mark != look_alike || named != tip_name) {
+        tip_name = named;
+        const QString keys = named + QLatin1Char('\n') + SWATCH_KEYS;
+        setToolTip(mark.sentence.isEmpty() ? keys : mark.sentence + QLatin1Char('\n') + keys);
     }
+    if (mark != look_alike)
+        set_accessible_description(this, mark.sentence);
     if (new_fill != fill || is_selected != selected || mark != look_alike) {
         fill = new_fill;
         ink = QColor(colors::ink(seen));

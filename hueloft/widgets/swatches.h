@@ -24,14 +24,17 @@ void paint_corner_mark(QPainter &painter, QPoint top_left, int side);
 // when strong, else outlined in it.
 void paint_tag(QPainter &painter, const QRect &area, const QString &text, bool strong);
 
-// A flat button without text, filled with one color inside a 1-pixel EDGE outline; an
-// ACCENT ring while it has keyboard focus, and the selection mark in its corner while
-// it is the current color.
+// A flat button filled with one color inside a 1-pixel EDGE outline; an ACCENT ring while
+// it has keyboard focus, and the selection mark in its corner while it is the current
+// color. It may carry a short label (a scale's step number), centred in the color's ink.
 class HarmonySwatch : public QAbstractButton {
 public:
     explicit HarmonySwatch(const QColor &color, QWidget *parent = nullptr);
 
     QColor color() const { return color_; }
+    void set_color(const QColor &color);   // repaints when it changed
+    void set_label(const QString &label);  // empty: none
+    QString label() const { return label_; }
     void set_current(bool current);
     bool is_current() const { return current_; }
     QSize sizeHint() const override;  // 3 characters by 1 line, plus the border
@@ -41,6 +44,7 @@ protected:
 
 private:
     QColor color_;
+    QString label_;
     bool current_ = false;
 };
 
@@ -71,9 +75,10 @@ public:
     std::function<void()> on_drag;  // starts dragging this swatch
 
     // Shows the swatch at 0-based position index of count, painted in seen (the color as the
-    // vision preview draws it) and labelled with its real color; repaints only what changed.
+    // vision preview draws it) and labelled with its real color, whose name (in lower case)
+    // ends its accessible name and begins its tooltip's last line; repaints only what changed.
     void show_swatch(int index, int count, const colors::Rgb &color, const colors::Rgb &seen, bool is_selected,
-                     const LookAlikeMark &mark);
+                     const LookAlikeMark &mark, const QString &name);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -85,5 +90,6 @@ private:
     QColor fill, ink;
     bool selected = false;
     LookAlikeMark look_alike;
+    QString tip_name;  // "#8BE8D8, light aqua", as the tooltip shows it
     std::optional<QPoint> press_at;  // where the left button went down
 };

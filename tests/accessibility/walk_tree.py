@@ -171,10 +171,31 @@ def main():
     expect("Saturation and value field", "canvas")
     expect("Palette name", "text")
     expect("My first palette", "list")
-    expect("Swatch 1 of 5, #8BE8D8", "list item")
-    second_swatch = expect("Swatch 2 of 5, #FFB79B", "list item")
-    expect("Swatch 5 of 5, #10151F", "list item")
+    expect("Swatch 1 of 5, #8BE8D8, sea glass teal", "list item")
+    second_swatch = expect("Swatch 2 of 5, #FFB79B, persicus", "list item")
+    expect("Swatch 5 of 5, #10151F, back in black", "list item")
     expect("Analogous harmony", "list")
+    expect("Harmony swatch 2 of 3, #8BE8D8, sea glass teal", "list item")
+
+    # The color's name, its tints and shades, the blend, the contrast fix and the recent picks.
+    preview = one("#8BE8D8", "label")
+    if preview is not None and preview.description != "≈ Sea glass teal, light cyan":
+        failures.append(f"the preview is described as {preview.description!r}")
+    expect("≈ Sea glass teal", "label")
+    expect("Tints and shades", "panel")
+    expect("Scale steps", "list")
+    expect("Step 50, #E7FBF6, melting glacier", "list item")
+    pinned = expect("Step 200, #8BE8D8, sea glass teal", "list item")
+    if pinned is not None and not has_state(pinned, pyatspi.STATE_SELECTED):
+        failures.append("the pinned step is not in the selected state")
+    expect("Step 950, #00332B, pitch-black forests", "list item")
+    expect("Add scale", "push button")
+    blend = expect("Blend to current", "push button")
+    if blend is not None and has_state(blend, pyatspi.STATE_ENABLED):
+        failures.append("Blend to current is enabled with no swatch selected")
+    expect("Blend steps", "spin button", 5)
+    expect("Nearest AA: #507F77", "push button")
+    one("Recent picks", "list")
     expect("Choose a color. Build a world.", "status bar")
     expect("Your library", "panel")
     expect("Search palettes", "text")
@@ -304,7 +325,7 @@ def main():
         found = []
         walk(app, found)
         by_name = index(found)
-        node = one("Swatch 2 of 5, #FFB79B", "list item")
+        node = one("Swatch 2 of 5, #FFB79B, persicus", "list item")
         if node is not None and not has_state(node, pyatspi.STATE_SELECTED):
             failures.append("the selected swatch is not in the selected state")
 

@@ -88,6 +88,8 @@ TEST(PaletteText, writesTheDefaultSwatchesInEveryForm)
         {"HSL",
          "hsl(169.68, 66.91%, 72.75%)\nhsl(16.80, 100.00%, 80.39%)\nhsl(248.15, 100.00%, 84.12%)\n"
          "hsl(47.21, 83.56%, 71.37%)\nhsl(220.00, 31.91%, 9.22%)"},
+        {"Name",
+         "Sea glass teal #8BE8D8\nPersicus #FFB79B\nPurple illusion #B9AEFF\nSandy #F3D979\nBack in black #10151F"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.form.toStdString());
@@ -99,7 +101,7 @@ TEST(PaletteText, writesTheDefaultSwatchesInEveryForm)
 TEST(PaletteText, anyOtherFormNameMeansHex)
 {
     const QString hex = palette_text(DEFAULTS, u"HEX");
-    for (const char16_t *form : {u"css", u"hex", u"Rgb", u"hsl", u"", u" CSS", u"CSS "}) {
+    for (const char16_t *form : {u"css", u"hex", u"Rgb", u"hsl", u"", u" CSS", u"CSS ", u"name", u"NAME"}) {
         SCOPED_TRACE(QString::fromUtf16(form).toStdString());
         EXPECT_EQ(palette_text(DEFAULTS, form), hex);
     }
@@ -124,7 +126,7 @@ TEST(PaletteText, cssOf128ColorsNumbersPositionsWithAtLeastTwoDigits)
 TEST(PaletteText, hexAndCssRefuseAnInvalidColorWhileRgbAndHslDoNot)
 {
     const Palette bad = {{1, 2, 3}, {256, 0, 0}};
-    for (const char16_t *form : {u"HEX", u"CSS", u"other"}) {
+    for (const char16_t *form : {u"HEX", u"CSS", u"Name", u"other"}) {
         SCOPED_TRACE(QString::fromUtf16(form).toStdString());
         try {
             palette_text(bad, form);
@@ -275,7 +277,7 @@ TEST(ParsePalette, readsBackWhatPaletteTextWrites)
         sizes.push_back(std::uniform_int_distribution<size_t>(1, 128)(random));
     for (size_t size : sizes) {
         const Palette palette = random_palette(random, size);
-        for (const char16_t *form : {u"HEX", u"RGB", u"HSL", u"CSS"}) {
+        for (const char16_t *form : {u"HEX", u"RGB", u"HSL", u"CSS", u"Name"}) {
             SCOPED_TRACE(QString::fromUtf16(form).toStdString() + " of " + std::to_string(size));
             expect_colors(palette_text(palette, form), palette);
         }

@@ -197,18 +197,31 @@ TEST_F(KeyboardFeedbackTest, tabOrder_followsThePageAndKeepsRebuiltSwatchesInPla
     show();
     const QStringList expected = {
         "Save / Export", "Open palette", "Saturation and value field", "Hue strip", "Hue slider",
+        "Recent pick 1 of 2, #010203, black hole", "Recent pick 2 of 2, #8BE8D8, sea glass teal",
         "HEX value", "Copy HEX", "RGB value", "Copy RGB", "HSL value", "Copy HSL", "OKLCH value", "Copy OKLCH",
         "Red channel", "Green channel", "Blue channel", "Paste color", "Pick from screen", "+ Add to palette",
-        "Replace selected swatch", "White background", "Black background", "Selected swatch background",
+        "Replace selected swatch", "Nearest AA: #507F77",
+        "White background", "Black background", "Selected swatch background",
         "Harmony kind",
-        "Harmony swatch 1 of 3, #8BE8AA", "Harmony swatch 2 of 3, #8BE8D8", "Harmony swatch 3 of 3, #8BC9E8",
-        "Add harmony", "Palette name", "Vision preview", "Redo", "Undo",
-        "Swatch 1 of 6, #8BE8D8", "Swatch 2 of 6, #FFB79B", "Swatch 3 of 6, #B9AEFF",
-        "Swatch 4 of 6, #F3D979", "Swatch 5 of 6, #10151F", "Swatch 6 of 6, #8BE8D8",
-        "Copy palette", "Copy format", "Paste palette", "Remove swatch", "PNG / SVG / CSS",
+        "Harmony swatch 1 of 3, #8BE8AA, hospital green", "Harmony swatch 2 of 3, #8BE8D8, sea glass teal",
+        "Harmony swatch 3 of 3, #8BC9E8, fish pond",
+        "Add harmony",
+        "Step 50, #E7FBF6, melting glacier", "Step 100, #C5F3EA, caribbean", "Step 200, #8BE8D8, sea glass teal",
+        "Step 300, #00DCC3, ice climber", "Step 400, #00BAA4, tealish", "Step 500, #009D8A, blue/green",
+        "Step 600, #008474, emerald whispers", "Step 700, #006F61, pine scented lagoon",
+        "Step 800, #005C50, evergreen", "Step 900, #004D42, tropical forest", "Step 950, #00332B, pitch-black forests",
+        "Add scale",
+        "Palette name", "Vision preview", "Redo", "Undo",
+        "Swatch 1 of 6, #8BE8D8, sea glass teal", "Swatch 2 of 6, #FFB79B, persicus",
+        "Swatch 3 of 6, #B9AEFF, purple illusion", "Swatch 4 of 6, #F3D979, sandy",
+        "Swatch 5 of 6, #10151F, back in black", "Swatch 6 of 6, #8BE8D8, sea glass teal",
+        "Copy palette", "Copy format", "Paste palette", "Remove swatch", "Blend to current", "Blend steps",
+        "PNG / SVG / CSS",
         // The library, empty here: Duplicate, Delete and Export library… wait for palettes.
         "Search palettes", "Near this color", "New palette", "Add to library", "Add files…", "Library"};
-    // Rebuild both strips first: new swatches must still take their places.
+    // Rebuild the strips first: new swatches must still take their places.
+    hueloft->remember_pick({139, 232, 216});
+    hueloft->remember_pick({1, 2, 3});
     hueloft->add_color();
     hueloft->add_color();
     hueloft->undo();  // Undo and Redo both enabled, so both take the focus
@@ -339,7 +352,7 @@ TEST_F(KeyboardFeedbackTest, accessibility_valuesRolesAndLists)
     hueloft->select_swatch(1);
     QAccessibleInterface *second = QAccessible::queryAccessibleInterface(swatch(1));
     EXPECT_EQ(second->role(), QAccessible::ListItem);
-    EXPECT_EQ(second->text(QAccessible::Name), QStringLiteral("Swatch 2 of 5, #FFB79B"));  // selected: a state only
+    EXPECT_EQ(second->text(QAccessible::Name), QStringLiteral("Swatch 2 of 5, #FFB79B, persicus"));  // selected: a state only
     EXPECT_TRUE(second->state().selected);
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(swatch(0))->state().selected);
     hueloft->set_name(QStringLiteral("Autumn"));

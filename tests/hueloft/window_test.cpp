@@ -170,7 +170,7 @@ TEST_F(WindowTest, dropDowns_offTheirChoicesInOrder)
         forms << ui().format_combo()->itemText(i);
     EXPECT_EQ(kinds, (QStringList{"Analogous", "Complementary", "Triadic", "Split complementary", "Tetradic",
                                   "Shades & tints"}));
-    EXPECT_EQ(forms, (QStringList{"HEX", "RGB", "HSL", "CSS"}));
+    EXPECT_EQ(forms, (QStringList{"HEX", "RGB", "HSL", "CSS", "Name"}));
     EXPECT_FALSE(ui().harmony_combo()->isEditable());
     EXPECT_FALSE(ui().format_combo()->isEditable());
 

@@ -15,6 +15,7 @@
 
 #include <libxml/entities.h>
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -145,8 +146,14 @@ public:
         handler.getEntity = [](void *, const xmlChar *name) { return xmlGetPredefinedEntity(name); };
         handler.externalSubset = nullptr;
         handler.resolveEntity = nullptr;
-        std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> parser(
-            xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr), xmlFreeParserCtxt);
+        // The parser's document (made for its DTD, never filled with elements here) goes with it.
+        const auto free_parser = [](xmlParserCtxtPtr parser) {
+            if (parser->myDoc)
+                xmlFreeDoc(parser->myDoc);
+            xmlFreeParserCtxt(parser);
+        };
+        std::unique_ptr<xmlParserCtxt, decltype(free_parser)> parser(
+            xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr), free_parser);
         if (!parser)
             throw std::bad_alloc();
         context = parser.get();

@@ -228,6 +228,11 @@ public:
     // ---- keyboard order and feedback (hueloft_feedback.cpp) ----
     void _order_focus();                          // the Tab order, as the page reads
     void order_focus_within(QWidget *strip);      // a rebuilt strip's swatches in their place
+    // Rebuilds a strip of swatches: make adds the new ones to its layout and returns them. The
+    // old ones leave the layout at once but are deleted later, since this may run inside the
+    // click of one of them; a swatch with the keyboard focus hands it to the new swatch at its
+    // place, and only then do the old ones go, so the focus never passes to a neighbour.
+    void rebuild_strip(QWidget *strip, const std::function<std::vector<QWidget *>()> &make);
     bool keeps_arrow_keys(QObject *watched, QEvent *event) const;
     // Arrows, Home, End, Enter and Return on buttons: true when the key was handled here.
     bool button_key(QObject *watched, QEvent *event);

@@ -158,51 +158,33 @@ void Hueloft::update_contrast()
 
 void Hueloft::render_harmony()
 {
-    // The old swatches leave the strip at once but are deleted later, since this may run
-    // inside the click of one of them. A swatch with the keyboard focus hands it to the new
-    // swatch at its place, so Space after Space stays in the strip.
     auto *layout = static_cast<QBoxLayout *>(harmony_strip->layout());
-    int focused = -1;
-    for (int i = 0; i < layout->count(); ++i)
-        if (QWidget *old = layout->itemAt(i)->widget(); old && old->hasFocus())
-            focused = i;
-    std::vector<QWidget *> old_swatches;
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *old = item->widget())
-            old_swatches.push_back(old);
-        delete item;
-    }
     layout->setContentsMargins(3, 0, 3, 0);
     layout->setSpacing(6);
     const Palette swatches = colors::harmony(rgb(), harmony_var);
     set_accessible_name(harmony_strip, harmony_var + QStringLiteral(" harmony"));
-    bool current_marked = false;
-    std::vector<HarmonySwatch *> made;
-    for (std::size_t i = 0; i < swatches.size(); ++i) {
-        const Rgb color = swatches[i];
-        auto *swatch = new HarmonySwatch(to_qcolor(shown(color)), harmony_strip);
-        set_accessible_role(swatch, QAccessible::ListItem);
-        const QString hex = colors::rgb_hex(color), name = spoken_name(color);
-        swatch->setAccessibleName(
-            QStringLiteral("Harmony swatch %1 of %2, %3, %4").arg(i + 1).arg(swatches.size()).arg(hex, name));
-        swatch->setToolTip(hex + QStringLiteral(", ") + name);
-        // The current color's own swatch carries the selection mark.
-        const bool is_current = !current_marked && color == rgb();
-        current_marked = current_marked || is_current;
-        swatch->set_current(is_current);
-        set_accessible_selected(swatch, is_current);
-        connect(swatch, &QAbstractButton::clicked, this, [this, color] { set_rgb(color); });
-        layout->addWidget(swatch);
-        swatch->show();  // at once, so that it can take the focus now
-        made.push_back(swatch);
-    }
-    order_focus_within(harmony_strip);
-    if (focused >= 0 && !made.empty())
-        made[std::min(std::size_t(focused), made.size() - 1)]->setFocus(Qt::OtherFocusReason);
-    // Gone only once the focus has its new place, so it never passes to a neighbour.
-    for (QWidget *old : old_swatches) {
-        old->hide();
-        old->setParent(nullptr);
-        old->deleteLater();
-    }
+    // Space on a swatch rebuilds the strip, and the focus stays at its place.
+    rebuild_strip(harmony_strip, [&] {
+        bool current_marked = false;
+        std::vector<QWidget *> made;
+        for (std::size_t i = 0; i < swatches.size(); ++i) {
+            const Rgb color = swatches[i];
+            auto *swatch = new HarmonySwatch(to_qcolor(shown(color)), harmony_strip);
+            set_accessible_role(swatch, QAccessible::ListItem);
+            const QString hex = colors::rgb_hex(color), name = spoken_name(color);
+            swatch->setAccessibleName(
+                QStringLiteral("Harmony swatch %1 of %2, %3, %4").arg(i + 1).arg(swatches.size()).arg(hex, name));
+            swatch->setToolTip(hex + QStringLiteral(", ") + name);
+            // The current color's own swatch carries the selection mark.
+            const bool is_current = !current_marked && color == rgb();
+            current_marked = current_marked || is_current;
+            swatch->set_current(is_current);
+            set_accessible_selected(swatch, is_current);
+            connect(swatch, &QAbstractButton::clicked, this, [this, color] { set_rgb(color); });
+            layout->addWidget(swatch);
+            swatch->show();  // at once, so that it can take the focus now
+            made.push_back(swatch);
+        }
+        return made;
+    });
 }

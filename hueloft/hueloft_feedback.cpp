@@ -122,6 +122,30 @@ void Hueloft::order_focus_within(QWidget *strip)
     chain(order);
 }
 
+void Hueloft::rebuild_strip(QWidget *strip, const std::function<std::vector<QWidget *>()> &make)
+{
+    QLayout *layout = strip->layout();
+    int focused = -1;
+    std::vector<QWidget *> old_swatches;
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *old = item->widget()) {
+            if (old->hasFocus())
+                focused = int(old_swatches.size());
+            old_swatches.push_back(old);
+        }
+        delete item;
+    }
+    const std::vector<QWidget *> made = make();
+    order_focus_within(strip);
+    if (focused >= 0 && !made.empty())
+        made[std::min(std::size_t(focused), made.size() - 1)]->setFocus(Qt::OtherFocusReason);
+    for (QWidget *old : old_swatches) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+}
+
 bool Hueloft::keeps_arrow_keys(QObject *watched, QEvent *event) const
 {
     // A key that a focused control did not take bubbles up to the scroll areas, which

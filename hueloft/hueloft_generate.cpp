@@ -306,41 +306,26 @@ void Hueloft::render_recent()
     if (!recent_strip)
         return;
     auto *grid = static_cast<QGridLayout *>(recent_strip->layout());
-    int focused = -1;
-    std::vector<QWidget *> old_swatches;
-    while (QLayoutItem *item = grid->takeAt(0)) {
-        if (QWidget *old = item->widget()) {
-            if (old->hasFocus())
-                focused = int(old_swatches.size());
-            old_swatches.push_back(old);
-        }
-        delete item;
-    }
     const int side = recent_strip->fontMetrics().lineSpacing() + 6;
-    std::vector<HarmonySwatch *> made;
-    for (std::size_t i = 0; i < recent.size(); ++i) {
-        const Rgb color = recent[i];
-        auto *swatch = new HarmonySwatch(to_qcolor(shown(color)), recent_strip);
-        swatch->setFixedSize(side, side);
-        set_accessible_role(swatch, QAccessible::ListItem);
-        const QString hex = colors::rgb_hex(color);
-        swatch->setAccessibleName(QStringLiteral("Recent pick %1 of %2, %3, %4")
-                                      .arg(i + 1)
-                                      .arg(recent.size())
-                                      .arg(hex, spoken_name(color)));
-        swatch->setToolTip(hex + QStringLiteral(", ") + spoken_name(color));
-        connect(swatch, &QAbstractButton::clicked, this, [this, color] { set_rgb(color); });
-        grid->addWidget(swatch, int(i) / RECENT_COLUMNS, int(i) % RECENT_COLUMNS);
-        swatch->show();
-        made.push_back(swatch);
-    }
+    rebuild_strip(recent_strip, [&] {
+        std::vector<QWidget *> made;
+        for (std::size_t i = 0; i < recent.size(); ++i) {
+            const Rgb color = recent[i];
+            auto *swatch = new HarmonySwatch(to_qcolor(shown(color)), recent_strip);
+            swatch->setFixedSize(side, side);
+            set_accessible_role(swatch, QAccessible::ListItem);
+            const QString hex = colors::rgb_hex(color);
+            swatch->setAccessibleName(QStringLiteral("Recent pick %1 of %2, %3, %4")
+                                          .arg(i + 1)
+                                          .arg(recent.size())
+                                          .arg(hex, spoken_name(color)));
+            swatch->setToolTip(hex + QStringLiteral(", ") + spoken_name(color));
+            connect(swatch, &QAbstractButton::clicked, this, [this, color] { set_rgb(color); });
+            grid->addWidget(swatch, int(i) / RECENT_COLUMNS, int(i) % RECENT_COLUMNS);
+            swatch->show();
+            made.push_back(swatch);
+        }
+        return made;
+    });
     recent_hint->setVisible(recent.empty());
-    order_focus_within(recent_strip);
-    if (focused >= 0 && !made.empty())
-        made[std::min(std::size_t(focused), made.size() - 1)]->setFocus(Qt::OtherFocusReason);
-    for (QWidget *old : old_swatches) {
-        old->hide();
-        old->setParent(nullptr);
-        old->deleteLater();
-    }
 }
